@@ -1,0 +1,69 @@
+// The per-upload index: ID counters, lookups by cid and objectId, the
+// package, domain and user lists, the style registry, and the arena that
+// owns every object of one upload.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "dm_object.h"
+#include "log.h"
+
+namespace vantorel {
+
+class StyleMgr;
+struct EncodeResult;
+
+class DMIndex {
+ public:
+  explicit DMIndex(Log log);
+  ~DMIndex();
+  DMIndex(const DMIndex&) = delete;
+  DMIndex& operator=(const DMIndex&) = delete;
+
+  std::array<int64_t, 13> Sequence{};
+  std::unordered_map<std::string, DMObject*> CIDIndex;
+  std::unordered_map<std::string, DMObject*> OBJIDIndex;
+  std::vector<DMObject*> AllPackages;
+  std::vector<DMObject*> AllDomains;
+  std::vector<DMObject*> AllUsers;
+  std::unique_ptr<StyleMgr> styleMgr;
+  int64_t DisplayName = 0;
+  // The diagnostic line printer of this conversion.
+  Log log;
+
+  // Makes an object owned by this index (NewDMObject).
+  DMObject* NewDMObject(std::string_view name);
+
+  void AddPackage(DMObject* o) { AllPackages.push_back(o); }
+  void AddDomain(DMObject* o) { AllDomains.push_back(o); }
+  void AddUser(DMObject* o) { AllUsers.push_back(o); }
+
+  // -1 for a type without counter; otherwise the counter's next value.
+  int64_t GetNextSeq(std::string_view typeName);
+  // Registers by cid and objectId; returns the error text, empty when none.
+  std::string AddObject(DMObject* o);
+  DMObject* GetObjectByCID(const std::string& cid) const;
+  DMObject* GetObjectByObjID(const std::string& objectId) const;
+
+  size_t ObjectCount() const { return arena_.size(); }
+
+  // Encodes the resolved index into paragraphs (the encoder).
+  EncodeResult Encode();
+
+ private:
+  std::deque<DMObject> arena_;
+};
+
+// Counter number of a type name, -1 when the type has none (seqMap).
+int SeqCounterOf(std::string_view typeName);
+
+std::unique_ptr<DMIndex> NewDMIndex(Log log = Log::Stdout());
+
+}  // namespace vantorel

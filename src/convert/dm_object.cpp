@@ -1,0 +1,140 @@
+#include "dm_object.h"
+
+#include "dm_index.h"
+
+namespace vantorel {
+
+namespace {
+const std::string kEmptyText;
+const std::vector<DMObject*> kEmptyObjects;
+const std::vector<int64_t> kEmptyInts;
+
+[[noreturn]] void wrongKind(const DMObject& o, std::string_view name, const char* want,
+                            const char* got) {
+  throw WrongKind("property " + std::string(name) + " of " + o.Name + " is " + got +
+                  ", not " + want);
+}
+}  // namespace
+
+const char* KindName(const Value& v) {
+  switch (v.index()) {
+    case 0: return "text";
+    case 1: return "integer";
+    case 2: return "object";
+    case 3: return "list of objects";
+    case 4: return "list of integers";
+    default: return "list of text pairs";
+  }
+}
+
+void DMObject::AddChildObject(std::string_view name, DMObject* child) {
+  ChildList* l = ChildObjects.find(name);
+  if (!l) l = &ChildObjects.set(name, std::vector<DMObject*>{});
+  auto* objs = std::get_if<std::vector<DMObject*>>(l);
+  if (!objs) throw WrongKind("list " + std::string(name) + " of " + Name + " holds integers");
+  objs->push_back(child);
+}
+
+void DMObject::AddChildObject(std::string_view name, int64_t value) {
+  ChildList* l = ChildObjects.find(name);
+  if (!l) l = &ChildObjects.set(name, std::vector<int64_t>{});
+  auto* ints = std::get_if<std::vector<int64_t>>(l);
+  if (!ints) throw WrongKind("list " + std::string(name) + " of " + Name + " holds objects");
+  ints->push_back(value);
+}
+
+const std::string& DMObject::RawProperty(std::string_view name) const {
+  const Value* v = Properties.find(name);
+  if (!v) return kEmptyText;
+  if (const auto* s = std::get_if<std::string>(v)) return *s;
+  wrongKind(*this, name, "text", KindName(*v));
+}
+
+int64_t DMObject::IntProperty(std::string_view name, int64_t def) const {
+  const Value* v = Properties.find(name);
+  if (!v) return def;
+  if (const auto* i = std::get_if<int64_t>(v)) return *i;
+  wrongKind(*this, name, "integer", KindName(*v));
+}
+
+const std::vector<DMObject*>& DMObject::ObjsProperty(std::string_view name) const {
+  const Value* v = Properties.find(name);
+  if (!v) return kEmptyObjects;
+  if (const auto* l = std::get_if<std::vector<DMObject*>>(v)) return *l;
+  wrongKind(*this, name, "list of objects", KindName(*v));
+}
+
+const std::vector<int64_t>& DMObject::IntArrayProperty(std::string_view name) const {
+  const Value* v = Properties.find(name);
+  if (!v) return kEmptyInts;
+  if (const auto* l = std::get_if<std::vector<int64_t>>(v)) return *l;
+  wrongKind(*this, name, "list of integers", KindName(*v));
+}
+
+bool DMObject::GetAObjectOrProperty(std::string_view name, Value& out) const {
+  if (const Value* v = Properties.find(name)) {
+    out = *v;
+    return true;
+  }
+  if (DMObject* const* o = ChildObject.find(name)) {
+    out = *o;
+    return true;
+  }
+  return false;
+}
+
+const std::vector<DMObject*>& DMObject::ChildNodes(std::string_view name) const {
+  const ChildList* l = ChildObjects.find(name);
+  if (!l) return kEmptyObjects;
+  if (const auto* objs = std::get_if<std::vector<DMObject*>>(l)) return *objs;
+  throw WrongKind("list " + std::string(name) + " of " + Name + " holds integers, not objects");
+}
+
+std::vector<int64_t> DMObject::IntChildNode(std::string_view name) const {
+  const ChildList* l = ChildObjects.find(name);
+  if (!l) return {};
+  if (const auto* ints = std::get_if<std::vector<int64_t>>(l)) return *ints;
+  throw WrongKind("list " + std::string(name) + " of " + Name + " holds objects, not integers");
+}
+
+DMObject* DMObject::OneChildNode(std::string_view name) const {
+  DMObject* const* o = ChildObject.find(name);
+  return o ? *o : nullptr;
+}
+
+std::string FormatValue(const Value& v) {
+  struct {
+    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(int64_t i) const { return std::to_string(i); }
+    std::string operator()(DMObject* o) const { return o ? "&" + o->Name : "<nil>"; }
+    std::string operator()(const std::vector<DMObject*>& l) const {
+      std::string r = "[";
+      for (size_t i = 0; i < l.size(); ++i) r += (i ? " " : "") + (*this)(l[i]);
+      return r + "]";
+    }
+    std::string operator()(const std::vector<int64_t>& l) const {
+      std::string r = "[";
+      for (size_t i = 0; i < l.size(); ++i) r += (i ? " " : "") + std::to_string(l[i]);
+      return r + "]";
+    }
+    std::string operator()(const std::vector<TextPair>& l) const {
+      std::string r = "[";
+      for (size_t i = 0; i < l.size(); ++i)
+        r += (i ? " [" : "[") + l[i].first + " " + l[i].second + "]";
+      return r + "]";
+    }
+  } fmt;
+  return std::visit(fmt, v);
+}
+
+void DMObject::Print() const {
+  const Log& log = BelongIndex->log;
+  log("==DMOBJECT:", Name);
+  for (const auto& [name, value] : Properties)
+    if (name != "optiontext") log("====", name, ":", FormatValue(value));
+  for (const auto& [name, list] : ChildObjects)
+    log("++++", name, ":", std::visit([](const auto& l) { return l.size(); }, list));
+  for (const auto& [name, obj] : ChildObject) log("---", name, ":", obj ? obj->Name : "<nil>");
+}
+
+}  // namespace vantorel

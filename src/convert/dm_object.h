@@ -1,0 +1,129 @@
+// One generic model object. Every model element, diagram symbol and style
+// record is a DMObject told apart by its type name and its property names.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace vantorel {
+
+class DMIndex;
+class DMObject;
+
+using TextPair = std::pair<std::string, std::string>;
+
+// The six kinds a property may hold; the kind is part of the contract
+// between the reader, the resolution steps and the encoders.
+using Value = std::variant<std::string, int64_t, DMObject*, std::vector<DMObject*>,
+                           std::vector<int64_t>, std::vector<TextPair>>;
+
+// A named list in ChildObjects holds objects, or (for style records) integers.
+using ChildList = std::variant<std::vector<DMObject*>, std::vector<int64_t>>;
+
+// Raised when a value of one kind is read as another. It aborts the
+// conversion of one upload; the upload task catches it.
+class WrongKind : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Small insertion-ordered map: objects carry a handful of names each, so a
+// linear scan beats hashing in both time and memory.
+template <class V>
+class FlatMap {
+ public:
+  using Entry = std::pair<std::string, V>;
+
+  const V* find(std::string_view key) const {
+    for (const auto& e : entries_)
+      if (e.first == key) return &e.second;
+    return nullptr;
+  }
+  V* find(std::string_view key) {
+    for (auto& e : entries_)
+      if (e.first == key) return &e.second;
+    return nullptr;
+  }
+  // Sets or replaces; returns the stored value.
+  V& set(std::string_view key, V value) {
+    if (V* v = find(key)) {
+      *v = std::move(value);
+      return *v;
+    }
+    entries_.emplace_back(std::string(key), std::move(value));
+    return entries_.back().second;
+  }
+  bool erase(std::string_view key) {
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (it->first == key) {
+        entries_.erase(it);
+        return true;
+      }
+    return false;
+  }
+  bool contains(std::string_view key) const { return find(key) != nullptr; }
+  size_t size() const { return entries_.size(); }
+  bool empty() const { return entries_.empty(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+class DMObject {
+ public:
+  DMObject(std::string name, DMIndex* index) : Name(std::move(name)), BelongIndex(index) {}
+  DMObject(const DMObject&) = delete;
+  DMObject& operator=(const DMObject&) = delete;
+
+  int64_t ID = 0;
+  int64_t PID = 0;
+  std::string Name;
+  FlatMap<Value> Properties;
+  FlatMap<ChildList> ChildObjects;
+  FlatMap<DMObject*> ChildObject;
+  DMIndex* BelongIndex;
+
+  void SetID(int64_t id) { ID = id; }
+  void SetPID(int64_t pid) { PID = pid; }
+  void SetProperty(std::string_view name, Value value) { Properties.set(name, std::move(value)); }
+  // Appends to the named list, creating it when absent. A list holds one
+  // kind only; mixing kinds is a programming error.
+  void AddChildObject(std::string_view name, DMObject* child);
+  void AddChildObject(std::string_view name, int64_t value);
+  void SetChildObject(std::string_view name, DMObject* child) { ChildObject.set(name, child); }
+
+  // Accessors: an absent value gives the documented empty result; a value
+  // of another kind throws WrongKind.
+  const std::string& RawProperty(std::string_view name) const;
+  int64_t IntProperty(std::string_view name, int64_t def) const;
+  const std::vector<DMObject*>& ObjsProperty(std::string_view name) const;
+  const std::vector<int64_t>& IntArrayProperty(std::string_view name) const;
+  // Properties[name], else ChildObject[name] as an object value.
+  bool GetAObjectOrProperty(std::string_view name, Value& out) const;
+  const Value* FindProperty(std::string_view name) const { return Properties.find(name); }
+  bool HasProperty(std::string_view name) const { return Properties.contains(name); }
+
+  // A fresh copy of the named list (empty when absent).
+  std::vector<DMObject*> RawChildNode(std::string_view name) const { return ChildNodes(name); }
+  std::vector<int64_t> IntChildNode(std::string_view name) const;
+  // The named list without copying (a shared empty list when absent).
+  const std::vector<DMObject*>& ChildNodes(std::string_view name) const;
+  bool HasChildList(std::string_view name) const { return ChildObjects.contains(name); }
+  DMObject* OneChildNode(std::string_view name) const;
+
+  // Writes the diagnostic dump through the index's line printer.
+  void Print() const;
+};
+
+// The default printed form of a value, as the diagnostic dump shows it.
+std::string FormatValue(const Value& v);
+const char* KindName(const Value& v);
+
+}  // namespace vantorel

@@ -1,0 +1,96 @@
+#include "utf8.h"
+
+namespace vantorel {
+
+namespace {
+inline bool isCont(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the valid sequence at s[i], or 0 with `bad` set to the length
+// of the maximal invalid subpart to replace.
+size_t validSeq(std::string_view s, size_t i, size_t& bad) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  size_t n = s.size();
+  unsigned char c = p[i];
+  if (c < 0x80) return 1;
+  size_t need;
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    need = 1;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    need = 2;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    need = 3;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else {
+    bad = 1;
+    return 0;
+  }
+  size_t j = 1;
+  for (; j <= need; ++j) {
+    if (i + j >= n) break;
+    unsigned char d = p[i + j];
+    unsigned char l = j == 1 ? lo : 0x80, h = j == 1 ? hi : 0xBF;
+    if (d < l || d > h) break;
+  }
+  if (j == need + 1) return need + 1;
+  bad = j;
+  return 0;
+}
+}  // namespace
+
+size_t Utf8Length(std::string_view s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += !isCont(c);
+  return n;
+}
+
+std::string_view Utf8Prefix(std::string_view s, size_t n) {
+  size_t count = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (!isCont(static_cast<unsigned char>(s[i]))) {
+      if (count == n) return s.substr(0, i);
+      ++count;
+    }
+  }
+  return s;
+}
+
+std::string_view Utf8CutBytes(std::string_view s, size_t maxBytes) {
+  if (s.size() <= maxBytes) return s;
+  size_t end = maxBytes;
+  while (end > 0 && isCont(static_cast<unsigned char>(s[end]))) --end;
+  return s.substr(0, end);
+}
+
+bool IsValidUtf8(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    size_t bad = 0;
+    size_t len = validSeq(s, i, bad);
+    if (!len) return false;
+    i += len;
+  }
+  return true;
+}
+
+std::string SanitizeUtf8(std::string_view s) {
+  if (IsValidUtf8(s)) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + 8);
+  for (size_t i = 0; i < s.size();) {
+    size_t bad = 0;
+    size_t len = validSeq(s, i, bad);
+    if (len) {
+      out.append(s.data() + i, len);
+      i += len;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += bad;
+    }
+  }
+  return out;
+}
+
+}  // namespace vantorel

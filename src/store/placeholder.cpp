@@ -1,0 +1,1 @@
+// Replaced as the stored-file helpers land.

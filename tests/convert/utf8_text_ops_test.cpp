@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "convert/text_ops.h"
+#include "convert/utf8.h"
+
+namespace vantorel {
+namespace {
+
+TEST(Utf8, LengthsCountCodePoints) {
+  EXPECT_EQ(Utf8Length(""), 0u);
+  EXPECT_EQ(Utf8Length("abc"), 3u);
+  EXPECT_EQ(Utf8Length("客户"), 2u);
+  EXPECT_EQ(Utf8Length("\xF0\x9F\x98\x80x"), 2u);  // outside the BMP counts one
+  EXPECT_EQ(Utf8Prefix("客户模型", 2), "客户");
+  EXPECT_EQ(Utf8Prefix("ab", 5), "ab");
+}
+
+TEST(Utf8, ByteCutsNeverSplitACharacter) {
+  EXPECT_EQ(Utf8CutBytes("ab客", 4), "ab");  // 客 is 3 bytes
+  EXPECT_EQ(Utf8CutBytes("ab客", 5), "ab客");
+  EXPECT_EQ(Utf8CutBytes("abc", 2), "ab");
+}
+
+TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xE5\xAE", "\xEF\xBF\xBD"},                          // truncated 3-byte sequence
+      {"\xE5\xAE" "x", "\xEF\xBF\xBD" "x"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong: two bytes, two marks
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SanitizeUtf8(c.in), c.out) << c.in;
+    EXPECT_TRUE(IsValidUtf8(SanitizeUtf8(c.in)));
+  }
+}
+
+TEST(TextOps, GetAssignValue) {
+  struct Case {
+    std::string text, key, term, want;
+  } cases[] = {
+      {"DisplayName=No\nX=1", "DisplayName=", "", "No"},
+      {"A=1 B=2", "B=", "", ""},
+      {"A=1 B=2", "A=", "", "1"},
+      {"Notation=3", "Notation=", "", ""},
+      {"Notation=3\n", "Notation=", "", "3"},
+      {"K=v\r\n", "K=", "", "v\r"},
+      {"Columns=\"Name Yes\" x", "Columns=\"", "\" ", "Name Yes"},
+      {"Columns=\"Name", "Columns=\"", "\" ", ""},
+      {"none", "K=", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(getAssignValue(c.text, c.key, c.term), c.want) << c.text;
+}
+
+TEST(TextOps, ConvertListOfValues) {
+  std::vector<std::string> lines;
+  Log log([&](std::string_view l) { lines.emplace_back(l); });
+  auto pairs = convertListOfValues("1\tone\n2\ttwo\n", log);
+  ASSERT_EQ(pairs.size(), 2u);
+  EXPECT_EQ(pairs[0], (TextPair{"1", "one"}));
+  EXPECT_EQ(pairs[1], (TextPair{"2", "two"}));
+  EXPECT_TRUE(lines.empty());
+  pairs = convertListOfValues("bad\n\n3\tthree", log);
+  ASSERT_EQ(pairs.size(), 1u);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "WARNING: listofvalue white line?  bad\n\n3\tthree ===: bad ===");
+}
+
+TEST(TextOps, ConvertDataTypeAndHtml) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {{"I", "Integer"}, {"", ""}, {"int4", "int4"}, {"VA50", "Variable characters(50)"},
+               {"DC10,2", "Decimal(10,2)"}, {"varchar(20)", "varchar(20)"}};
+  for (const auto& c : cases) EXPECT_EQ(convertDataType(c.in), c.want) << c.in;
+  EXPECT_EQ(HTMLEncode("a<b>&c"), "a&lt;b&gt;&c");
+  EXPECT_EQ(HTMLEncode(""), "");
+}
+
+}  // namespace
+}  // namespace vantorel
