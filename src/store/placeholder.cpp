@@ -1,1 +1,0 @@
-// Replaced as the stored-file helpers land.
