@@ -1,0 +1,104 @@
+// Reads the encoded model text. Every length in the format counts Unicode
+// code points, while JavaScript strings index UTF-16 units, so a text that
+// holds surrogate pairs is walked character by character; a text without
+// any is sliced directly.
+
+export class DecodeError extends Error {}
+
+function hasSurrogates(s: string): boolean {
+  return /[\uD800-\uDFFF]/.test(s);
+}
+
+export class Cursor {
+  private pos: number;
+  private readonly end: number;
+  private readonly astral: boolean;
+
+  constructor(
+    private readonly s: string,
+    start = 0,
+    end = s.length,
+    astral?: boolean,
+  ) {
+    this.pos = start;
+    this.end = end;
+    this.astral = astral ?? hasSurrogates(s);
+  }
+
+  get done(): boolean {
+    return this.pos >= this.end;
+  }
+
+  /** UTF-16 units spanned by the next n code points. */
+  private span(n: number): number {
+    if (n < 0) throw new DecodeError(`negative length at ${this.pos}`);
+    if (!this.astral) {
+      if (this.pos + n > this.end) throw this.short(n);
+      return n;
+    }
+    let p = this.pos;
+    for (let i = 0; i < n; i++) {
+      if (p >= this.end) throw this.short(n);
+      const c = this.s.charCodeAt(p);
+      p += c >= 0xd800 && c <= 0xdbff && p + 1 < this.end && isLow(this.s.charCodeAt(p + 1)) ? 2 : 1;
+    }
+    return p - this.pos;
+  }
+
+  private short(n: number): DecodeError {
+    return new DecodeError(`text ends before ${n} characters at ${this.pos}`);
+  }
+
+  /** The next n code points as a string. */
+  take(n: number): string {
+    const len = this.span(n);
+    const out = this.s.slice(this.pos, this.pos + len);
+    this.pos += len;
+    return out;
+  }
+
+  /** A cursor over the next n code points, without copying. */
+  sub(n: number): Cursor {
+    const len = this.span(n);
+    const c = new Cursor(this.s, this.pos, this.pos + len, this.astral);
+    this.pos += len;
+    return c;
+  }
+
+  /** The rest as a string. */
+  rest(): string {
+    const out = this.s.slice(this.pos, this.end);
+    this.pos = this.end;
+    return out;
+  }
+
+  /** n hexadecimal digits as a number. */
+  hex(n: number): number {
+    if (this.pos + n > this.end) throw this.short(n);
+    let v = 0;
+    for (let i = 0; i < n; i++) {
+      const d = hexDigit(this.s.charCodeAt(this.pos + i));
+      if (d < 0) throw new DecodeError(`hexadecimal digit expected at ${this.pos + i}`);
+      v = v * 16 + d;
+    }
+    this.pos += n;
+    return v;
+  }
+
+  /** One character (code unit); used for the reference kind mark. */
+  char(): string {
+    if (this.pos >= this.end) throw this.short(1);
+    return this.s[this.pos++];
+  }
+}
+
+function isLow(c: number): boolean {
+  return c >= 0xdc00 && c <= 0xdfff;
+}
+
+function hexDigit(c: number): number {
+  if (c >= 48 && c <= 57) return c - 48;
+  if (c >= 65 && c <= 70) return c - 55;
+  if (c >= 97 && c <= 102) return c - 87;
+  return -1;
+}

@@ -1,0 +1,155 @@
+// Decoding of the model's paragraphs into the object store: a paragraph is
+// a run of blocks, 8 digits (length × 16 + kind) and a body. Record lists
+// hold records of 5 digits of length and the record text.
+import { Cursor, DecodeError } from "./cursor";
+import { DiagramReaders, readDiagramBlock } from "./diagram";
+import {
+  readDomain,
+  readEntity,
+  readInheritance,
+  readInheritanceLink,
+  readPackage,
+  readRelationship,
+  readShortcut,
+  readTraceLink,
+  readUser,
+} from "./logical";
+import { orderPackageTree } from "./ordering";
+import { readAnyReference, readProcedure, readSequence, readTable, readView } from "./physical";
+import type { Entity, ModelObject, Table } from "./records";
+import type { ModelStore } from "./store";
+import { readStyles } from "./styles";
+
+/** The part of the page's event bus the decoder raises events on. */
+export interface DecodeEvents {
+  send(name: string, ...args: unknown[]): void;
+  post(name: string, ...args: unknown[]): void;
+}
+
+export const BLOCK = {
+  domains: 0,
+  styles: 1,
+  entities: 2,
+  shortcuts: 3,
+  relationships: 4,
+  packages: 5,
+  traceLinks: 6,
+  inheritances: 7,
+  inheritanceLinks: 8,
+  diagram: 9,
+  users: 10,
+  procedures: 11,
+  tables: 12,
+  views: 13,
+  references: 14,
+  sequences: 15,
+} as const;
+
+type ObjectReader = (c: Cursor, store: ModelStore) => ModelObject;
+
+const OBJECT_READERS: { [kind: number]: ObjectReader } = {
+  [BLOCK.entities]: readEntity,
+  [BLOCK.shortcuts]: readShortcut,
+  [BLOCK.relationships]: readRelationship,
+  [BLOCK.packages]: readPackage,
+  [BLOCK.traceLinks]: readTraceLink,
+  [BLOCK.inheritances]: readInheritance,
+  [BLOCK.inheritanceLinks]: readInheritanceLink,
+  [BLOCK.procedures]: readProcedure,
+  [BLOCK.tables]: readTable,
+  [BLOCK.views]: readView,
+  [BLOCK.references]: readAnyReference,
+  [BLOCK.sequences]: readSequence,
+};
+
+export class Decoder {
+  /** Problems met while decoding; the rest of the model is still read. */
+  readonly errors: string[] = [];
+
+  constructor(
+    readonly store: ModelStore,
+    private readonly events: DecodeEvents,
+    readonly diagrams: DiagramReaders = {},
+  ) {}
+
+  /** Reads one paragraph (or the rest of paragraph 0) completely. */
+  decode(text: string): void {
+    const c = new Cursor(text);
+    while (!c.done) {
+      let kind: number;
+      let body: Cursor;
+      try {
+        const h = c.hex(8);
+        kind = h % 16;
+        body = c.sub(Math.floor(h / 16));
+      } catch (e) {
+        // Without a sound block header nothing later in this paragraph can be found.
+        this.fail(e);
+        return;
+      }
+      try {
+        this.block(kind, body);
+      } catch (e) {
+        this.fail(e);
+      }
+    }
+  }
+
+  private fail(e: unknown): void {
+    if (!(e instanceof DecodeError)) throw e;
+    this.errors.push(e.message);
+  }
+
+  private block(kind: number, body: Cursor): void {
+    const store = this.store;
+    switch (kind) {
+      case BLOCK.domains:
+        this.records(body, (c) => {
+          const d = readDomain(c);
+          if (!store.domains.has(d.id)) store.domains.set(d.id, d);
+        });
+        return;
+      case BLOCK.users:
+        this.records(body, (c) => {
+          const u = readUser(c);
+          if (!store.users.has(u.id)) store.users.set(u.id, u);
+        });
+        return;
+      case BLOCK.styles:
+        readStyles(body, store);
+        this.events.send("testf");
+        return;
+      case BLOCK.diagram:
+        readDiagramBlock(body, store, this.diagrams);
+        return;
+    }
+    const read = OBJECT_READERS[kind];
+    this.records(body, (c) => this.offer(read(c, store)));
+    if (kind === BLOCK.packages) {
+      orderPackageTree(store);
+      this.events.post("stree");
+    }
+  }
+
+  private offer(obj: ModelObject): void {
+    const store = this.store;
+    if (!store.add(obj)) return;
+    if (obj.kind === "package") {
+      if (!store.root) store.root = obj;
+    } else if (obj.kind === "entity" || obj.kind === "table") {
+      store.package(obj.pid)?.members.push(obj as Entity | Table);
+    }
+  }
+
+  /** Each record on its own: a broken record is reported and skipped. */
+  private records(body: Cursor, each: (c: Cursor) => void): void {
+    while (!body.done) {
+      const rec = body.sub(body.hex(5));
+      try {
+        each(rec);
+      } catch (e) {
+        this.fail(e);
+      }
+    }
+  }
+}

@@ -1,0 +1,332 @@
+// Records of the client's object store. Every text field holds page mark-up:
+// model texts arrive escaped (see fields.ts), so a view may insert them as
+// HTML, or turn them into plain text with toPlain for canvas drawing.
+import { Field, str } from "./fields";
+
+export type ValueList = [value: string, label: string][];
+/** A text kept for both languages: [English, Chinese]. */
+export type Bilingual = [string, string];
+
+abstract class Rec {
+  f: Field[] = [];
+  constructor(readonly id: number) {}
+  get name(): string {
+    return str(this.f[0]);
+  }
+  get code(): string {
+    return str(this.f[1]);
+  }
+}
+
+export interface DiagramRef {
+  id: number;
+  name: string;
+}
+
+export class Domain extends Rec {
+  readonly kind = "domain";
+  values: ValueList = [];
+}
+
+export class User extends Rec {
+  readonly kind = "user";
+}
+
+export class Package extends Rec {
+  readonly kind = "package";
+  diagrams: DiagramRef[] = [];
+  children: number[] = [];
+  defaultDiagram?: DiagramRef;
+  /** Entities and tables whose parent this package is, in order of arrival. */
+  members: (Entity | Table)[] = [];
+  constructor(id: number, readonly pid: number) {
+    super(id);
+  }
+  get stereoType(): string {
+    return str(this.f[2]);
+  }
+  get comment(): string {
+    return str(this.f[3]);
+  }
+}
+
+/** Counts of a package by field name, tags 4 to 16. */
+export const PACKAGE_COUNTS = [
+  "entityCount",
+  "relationCount",
+  "inheritanceCount",
+  "inheritLinkCount",
+  "traceLinkCount",
+  "domainCount",
+  "userCount",
+  "sequenceCount",
+  "viewCount",
+  "referenceCount",
+  "vreferenceCount",
+  "tableCount",
+  "procedureCount",
+] as const;
+
+export class Entity extends Rec {
+  readonly kind = "entity";
+  attributes: Attribute[] = [];
+  attrById = new Map<number, Attribute>();
+  identifiers: Identifier[] = [];
+  /** Diagram symbols that show this entity (filled by the diagram reader). */
+  symbols: unknown[] = [];
+  constructor(id: number, readonly pid: number) {
+    super(id);
+  }
+  get comment(): string {
+    return str(this.f[2]);
+  }
+  get stereoType(): string {
+    return str(this.f[3]);
+  }
+}
+
+/** Attributes and columns share the check text and the value list. */
+export interface Checked {
+  f: Field[];
+  domain?: Domain;
+  values: ValueList;
+  check: Bilingual;
+}
+
+abstract class CheckedRec extends Rec implements Checked {
+  domain?: Domain;
+  values: ValueList = [];
+  check: Bilingual = ["", ""];
+  constructor(id: number, readonly flags: number) {
+    super(id);
+  }
+  get mandatory(): boolean {
+    return (this.flags & 1) !== 0;
+  }
+  get stereoType(): string {
+    return str(this.f[2]);
+  }
+  get comment(): string {
+    return str(this.f[3]);
+  }
+}
+
+export class Attribute extends CheckedRec {
+  readonly kind = "attribute";
+  get foreign(): boolean {
+    return (this.flags & 2) !== 0;
+  }
+  get primary(): boolean {
+    return (this.flags & 4) !== 0;
+  }
+  get inherited(): boolean {
+    return (this.flags & 8) !== 0;
+  }
+  get dataType(): string {
+    return str(this.f[4]);
+  }
+}
+
+export class Identifier extends Rec {
+  readonly kind = "identifier";
+  attrs: Attribute[] = [];
+  constructor(id: number, readonly primary: boolean) {
+    super(id);
+  }
+}
+
+export class Join {
+  f: Field[] = [];
+}
+
+export class Relationship extends Rec {
+  readonly kind = "relationship";
+  joins: Join[] = [];
+  constructor(
+    id: number,
+    readonly flags: number,
+    readonly entity1: Entity | undefined,
+    readonly entity2: Entity | undefined,
+  ) {
+    super(id);
+  }
+  get comment(): string {
+    return str(this.f[2]);
+  }
+  get parentIdentifier(): string {
+    return str(this.f[6]);
+  }
+}
+
+export class Inheritance extends Rec {
+  readonly kind = "inheritance";
+  constructor(id: number, flags: number, readonly parent: Entity | undefined) {
+    super(id);
+    this.exclusive = (flags & 2) !== 0;
+    this.complete = (flags & 4) !== 0;
+  }
+  readonly exclusive: boolean;
+  readonly complete: boolean;
+}
+
+export class InheritanceLink {
+  readonly kind = "inheritanceLink";
+  constructor(readonly id: number) {}
+}
+
+export class TraceLink {
+  readonly kind = "traceLink";
+  constructor(readonly id: number) {}
+}
+
+export class Shortcut extends Rec {
+  readonly kind = "shortcut";
+  target?: ModelObject;
+  constructor(id: number, readonly targetId: number) {
+    super(id);
+  }
+  get targetPackagePath(): string {
+    return str(this.f[2]);
+  }
+}
+
+export class Procedure extends Rec {
+  readonly kind = "procedure";
+  constructor(id: number, readonly pid: number) {
+    super(id);
+  }
+  /** Highlighted SQL mark-up. */
+  get text(): string {
+    return str(this.f[2]);
+  }
+}
+
+export class Sequence extends Rec {
+  readonly kind = "sequence";
+  constructor(id: number, readonly pid: number) {
+    super(id);
+  }
+}
+
+export class Column extends CheckedRec {
+  readonly kind = "column";
+  get foreignKey(): boolean {
+    return (this.flags & 2) !== 0;
+  }
+  get primaryKey(): boolean {
+    return (this.flags & 4) !== 0;
+  }
+  get identity(): boolean {
+    return (this.flags & 8) !== 0;
+  }
+  get dataType(): string {
+    return str(this.f[5]);
+  }
+}
+
+export class Key extends Rec {
+  readonly kind = "key";
+  columns: Column[] = [];
+  constructor(id: number, readonly primary: boolean) {
+    super(id);
+  }
+}
+
+export class Index extends Rec {
+  readonly kind = "index";
+}
+
+export class Trigger extends Rec {
+  readonly kind = "trigger";
+  /** Highlighted SQL mark-up. */
+  get text(): string {
+    return str(this.f[4]);
+  }
+}
+
+export class Table extends Rec {
+  readonly kind = "table";
+  columns: Column[] = [];
+  colById = new Map<number, Column>();
+  colByCode = new Map<string, Column>();
+  keys: Key[] = [];
+  indexes: Index[] = [];
+  triggers: Trigger[] = [];
+  symbols: unknown[] = [];
+  /** 8 a name differs from its code, 4 a check text, 2 a comment, 1 a stereotype. */
+  mask = 0;
+  constructor(id: number, readonly pid: number) {
+    super(id);
+  }
+  get comment(): string {
+    return str(this.f[3]);
+  }
+}
+
+export class ViewColumn extends Rec {
+  readonly kind = "vcolumn";
+}
+
+export class View extends Rec {
+  readonly kind = "view";
+  columns: ViewColumn[] = [];
+  symbols: unknown[] = [];
+  constructor(id: number, readonly pid: number) {
+    super(id);
+  }
+  get comment(): string {
+    return str(this.f[3]);
+  }
+  /** Highlighted SQL mark-up. */
+  get sql(): string {
+    return str(this.f[8]);
+  }
+}
+
+export class Reference extends Rec {
+  readonly kind = "reference";
+  joins: Join[] = [];
+  ptable?: Table;
+  ctable?: Table;
+}
+
+export class ViewReference extends Rec {
+  readonly kind = "vreference";
+  joins: Join[] = [];
+  pvtable?: Table | View;
+  pctable?: Table | View;
+}
+
+/** A diagram, merged from its blocks; the symbols are read by the diagram view. */
+export class Diagram {
+  readonly kind = "diagram";
+  name = "";
+  code = "";
+  loaded = false;
+  /** Raw default styles of the diagram (field type 10). */
+  defaults = "";
+  /** Symbol texts by field type, in order of arrival, for readers that come later. */
+  pending: [type: number, text: string][] = [];
+  /** Room for the diagram view's own data. */
+  view: Record<string, unknown> = {};
+  constructor(readonly id: number) {}
+}
+
+export type ModelObject =
+  | Package
+  | Entity
+  | Relationship
+  | Inheritance
+  | InheritanceLink
+  | TraceLink
+  | Shortcut
+  | Procedure
+  | Sequence
+  | Table
+  | View
+  | Reference
+  | ViewReference
+  | Diagram;
+
+/** Records that belong to a package (their head carries its id). */
+export type PackagedObject = Entity | Table | View | Procedure | Sequence | Package;
