@@ -1,0 +1,180 @@
+#include "xml_model_builder.h"
+
+#include <string_view>
+#include <vector>
+
+#include "resolve.h"
+#include "tag_tables.h"
+#include "utf8.h"
+
+namespace vantorel {
+
+namespace {
+
+struct Tag {
+  char prefix = 0;  // 'O', 'A' or 'C'; 0 for any other prefix or none
+  std::string_view local;
+};
+
+Tag splitTag(std::string_view raw) {
+  Tag t;
+  size_t colon = raw.find(':');
+  if (colon == std::string_view::npos) {
+    t.local = raw;
+    return t;
+  }
+  t.local = raw.substr(colon + 1);
+  if (colon == 1) {
+    char p = raw[0];
+    if (p >= 'a' && p <= 'z') p = static_cast<char>(p - 'a' + 'A');
+    if (p == 'O' || p == 'A' || p == 'C') t.prefix = p;
+  }
+  return t;
+}
+
+std::string_view toUpper(std::string_view s, std::string& buf) {
+  buf.assign(s);
+  for (char& c : buf)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return buf;
+}
+
+bool isCharacterData(const pugi::xml_node& n) {
+  return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+}
+
+// The start tag with its attributes: how an element shows in a diagnostic.
+std::string startTag(const pugi::xml_node& e) {
+  std::string s = "<";
+  s += e.name();
+  for (const pugi::xml_attribute& a : e.attributes()) {
+    s += ' ';
+    s += a.name();
+    s += "=\"";
+    s += a.value();
+    s += '"';
+  }
+  return s + ">";
+}
+
+class ObjectBuilder {
+ public:
+  ObjectBuilder(DMIndex& index, std::string& err) : index_(index), err_(err) {}
+
+  DMObject* make(const pugi::xml_node& e, int depth) {
+    if (splitTag(e.name()).prefix != 'O') {
+      err_ = "need O";
+      return nullptr;
+    }
+    if (depth > kMaxObjectDepth) {
+      err_ = "模型对象嵌套过深(超过" + std::to_string(kMaxObjectDepth) + "层)，文件可能已损坏";
+      return nullptr;
+    }
+    const std::string_view* type = LookupObjectTag(toUpper(splitTag(e.name()).local, upper_));
+    if (!type) return nullptr;
+
+    DMObject* o = index_.NewDMObject(*type);
+    if (pugi::xml_attribute id = e.attribute("Id")) o->SetProperty("cid", SanitizeUtf8(id.value()));
+    if (pugi::xml_attribute ref = e.attribute("Ref")) o->SetProperty("ref", SanitizeUtf8(ref.value()));
+
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      Tag tag = splitTag(c.name());
+      switch (tag.prefix) {
+        case 'A':
+          setAttribute(o, c, tag);
+          break;
+        case 'C':
+          if (!addCollection(o, c, tag, depth)) return nullptr;
+          break;
+        case 'O':
+          index_.log("奇怪的O: ", startTag(c));
+          break;
+        default:
+          break;
+      }
+    }
+
+    if (!o->RawProperty("code").empty() || !o->RawProperty("name").empty())
+      o->SetID(index_.GetNextSeq(o->Name));
+    index_.AddObject(o);  // duplicates and stubs stay out of the lookups
+    DoAfterLoadImediatly(o);
+    return o;
+  }
+
+ private:
+  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag) {
+    const std::string_view* name = LookupAttributeTag(toUpper(tag.local, upper_));
+    if (!name) {
+      index_.log("NOT A:", tag.local);
+      return;
+    }
+    if (name->empty()) return;
+    std::string text = SanitizeUtf8(elementText(a));
+    if (const std::string_view* intName = IntegerPropertyFor(*name))
+      o->SetProperty(*intName, DecimalOrZero(text));
+    o->SetProperty(*name, std::move(text));
+  }
+
+  // False when building a member failed; the error is in err_.
+  bool addCollection(DMObject* o, const pugi::xml_node& coll, const Tag& tag, int depth) {
+    const std::string_view* list = LookupCollectionTag(toUpper(tag.local, upper_));
+    if (!list) {
+      index_.log("NOT C", tag.local);
+      return true;
+    }
+    if (list->empty()) return true;
+    for (pugi::xml_node m = coll.first_child(); m; m = m.next_sibling()) {
+      if (m.type() != pugi::node_element || splitTag(m.name()).prefix != 'O') continue;
+      DMObject* child = make(m, depth + 1);
+      if (!err_.empty()) return false;
+      if (child)
+        o->AddChildObject(*list, child);
+      else
+        index_.log("WHY?", m.name());
+    }
+    return true;
+  }
+
+  // The character data right after the start tag, up to the first token
+  // that is not character data. The parser keeps the first run inside the
+  // element itself and later pieces (after a CDATA section) as children.
+  std::string_view elementText(const pugi::xml_node& a) {
+    pugi::xml_node c = a.first_child();
+    if (!c || !isCharacterData(c)) return a.value();
+    text_.assign(a.value());
+    for (; c && isCharacterData(c); c = c.next_sibling()) text_ += c.value();
+    return text_;
+  }
+
+  DMIndex& index_;
+  std::string& err_;
+  std::string upper_;
+  std::string text_;
+};
+
+}  // namespace
+
+pugi::xml_node findModelElement(pugi::xml_node node) {
+  // Depth-first in document order, each node checking its element children
+  // before any of them is searched; kept iterative because the document's
+  // nesting is whatever the file says.
+  std::vector<pugi::xml_node> pending{node};
+  std::string upper;
+  while (!pending.empty()) {
+    pugi::xml_node n = pending.back();
+    pending.pop_back();
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element && toUpper(c.name(), upper) == "O:MODEL") return c;
+    for (pugi::xml_node c = n.last_child(); c; c = c.previous_sibling())
+      if (c.type() == pugi::node_element) pending.push_back(c);
+  }
+  return {};
+}
+
+DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err) {
+  err.clear();
+  return ObjectBuilder(index, err).make(element, 1);
+}
+
+}  // namespace vantorel

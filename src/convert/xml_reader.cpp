@@ -1,0 +1,85 @@
+#include "xml_reader.h"
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <utility>
+
+#include "xml_model_builder.h"
+#include "xml_source.h"
+
+namespace vantorel {
+
+namespace {
+
+// Whitespace-only text is text; comments and processing instructions are
+// kept as tokens so that they end an element's text; the first run of
+// character data is stored inside its element, which saves a node per
+// element.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata |
+                                   pugi::parse_embed_pcdata | pugi::parse_comments |
+                                   pugi::parse_pi;
+
+// The parser's message with the place it refers to. The parser rewrites
+// its buffer while it works, so the place is counted in a fresh copy.
+std::string parseErrorText(const pugi::xml_parse_result& r, const std::string& pristine) {
+  std::string text = r.description();
+  if (r.offset < 0 || static_cast<size_t>(r.offset) > pristine.size()) return text;
+  size_t offset = static_cast<size_t>(r.offset);
+  size_t line = 1, lineStart = 0;
+  for (size_t i = 0; i < offset; ++i)
+    if (pristine[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return text + " (line " + std::to_string(line) + ", column " +
+         std::to_string(offset - lineStart + 1) + ")";
+}
+
+// `fetch` yields the document's bytes; it is called again only to place a
+// parse error.
+std::string loadBytes(const std::function<std::string(std::string&)>& fetch, LoadedModel& out,
+                      Log log) {
+  out = LoadedModel{};
+  std::string bytes;
+  if (std::string err = fetch(bytes); !err.empty()) return err;
+  if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
+
+  pugi::xml_document doc;
+  pugi::xml_parse_result parsed =
+      doc.load_buffer_inplace(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
+  if (!parsed) {
+    std::string pristine;
+    if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.clear();
+    return parseErrorText(parsed, pristine);
+  }
+
+  pugi::xml_node model = findModelElement(doc);
+  if (!model) return "没有找到合适的Model入口";
+
+  auto index = NewDMIndex(std::move(log));
+  std::string err;
+  DMObject* root = autoMakeOneObject(model, *index, err);
+  if (!err.empty()) return err;
+  out.index = std::move(index);
+  out.root = root;
+  return {};
+}
+
+}  // namespace
+
+std::string LoadXML2Object(const std::string& path, LoadedModel& out, Log log) {
+  return loadBytes([&path](std::string& bytes) { return ReadWholeFile(path, bytes); }, out,
+                   std::move(log));
+}
+
+std::string LoadXML2ObjectFromBuffer(std::string_view data, LoadedModel& out, Log log) {
+  return loadBytes(
+      [data](std::string& bytes) {
+        bytes.assign(data);
+        return std::string();
+      },
+      out, std::move(log));
+}
+
+}  // namespace vantorel
