@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include "convert/dm_index.h"
+#include "convert/dm_object.h"
+
+namespace vantorel {
+namespace {
+
+TEST(SeqCounters, PrincipalTypesShareOneSpaceOthersHaveTheirOwn) {
+  auto index = NewDMIndex(Log::Null());
+  struct Step {
+    const char* type;
+    int64_t want;
+  } steps[] = {
+      {"entity", 1}, {"table", 2},      {"column", 1}, {"entitySymbol", -1}, {"column", 2},
+      {"domain", 1}, {"diagram", 3},    {"vcolumn", 1}, {"user", 1},         {"package", 4},
+      {"Entity", -1},  // type names are case-sensitive
+  };
+  for (const auto& s : steps) EXPECT_EQ(index->GetNextSeq(s.type), s.want) << s.type;
+  // A type without counter changes none.
+  EXPECT_EQ(index->Sequence[0], 4);
+  int64_t total = 0;
+  for (int64_t c : index->Sequence) total += c;
+  EXPECT_EQ(total, 4 + 1 + 2 + 1 + 1);
+}
+
+TEST(AddObject, ReportsItsThreeErrorsAndKeepsTheFirstObject) {
+  auto index = NewDMIndex(Log::Null());
+  auto make = [&](const char* cid, const char* oid) {
+    DMObject* o = index->NewDMObject("table");
+    if (cid) o->SetProperty("cid", cid);
+    if (oid) o->SetProperty("objectId", oid);
+    return o;
+  };
+  DMObject* noCid = make(nullptr, "X");
+  DMObject* emptyCid = make("", "Y");
+  DMObject* first = make("o1", "A");
+  DMObject* sameCid = make("o1", "B");
+  DMObject* sameOid = make("o2", "A");
+
+  EXPECT_EQ(index->AddObject(noCid), "cid is null");
+  EXPECT_EQ(index->AddObject(emptyCid), "cid is null");
+  EXPECT_EQ(index->AddObject(first), "");
+  EXPECT_EQ(index->AddObject(sameCid), "cid has exist");
+  EXPECT_EQ(index->AddObject(sameOid), "objectId has exist");
+
+  EXPECT_EQ(index->GetObjectByCID("o1"), first);
+  EXPECT_EQ(index->GetObjectByObjID("A"), first);
+  EXPECT_EQ(index->GetObjectByObjID("B"), nullptr);  // refused entirely
+  EXPECT_EQ(index->GetObjectByObjID("X"), nullptr);
+  EXPECT_EQ(index->GetObjectByObjID("Y"), nullptr);
+  EXPECT_EQ(index->GetObjectByCID("o2"), sameOid);  // its cid registration stays
+  EXPECT_EQ(index->CIDIndex.size(), 2u);
+}
+
+TEST(DMObjectAccessors, AbsentValuesGiveDefaultsOtherKindsThrow) {
+  auto index = NewDMIndex(Log::Null());
+  DMObject* o = index->NewDMObject("column");
+  EXPECT_EQ(o->IntProperty("dashType", -2), -2);
+  EXPECT_EQ(o->RawProperty("name"), "");
+  EXPECT_TRUE(o->RawChildNode("columns").empty());
+  EXPECT_TRUE(o->IntChildNode("columns").empty());
+  EXPECT_EQ(o->OneChildNode("table"), nullptr);
+
+  o->SetProperty("length", int64_t{20});
+  o->SetProperty("name", "id");
+  o->AddChildObject("ints", int64_t{7});
+  EXPECT_THROW(o->RawProperty("length"), WrongKind);
+  EXPECT_THROW(o->IntProperty("name", 0), WrongKind);
+  EXPECT_THROW(o->ObjsProperty("name"), WrongKind);
+  EXPECT_THROW(o->RawChildNode("ints"), WrongKind);
+  EXPECT_THROW(o->AddChildObject("ints", o), WrongKind);
+  EXPECT_EQ(o->IntChildNode("ints"), std::vector<int64_t>{7});
+
+  // A property set twice keeps the last value, of whatever kind.
+  o->SetProperty("name", int64_t{3});
+  EXPECT_EQ(o->IntProperty("name", 0), 3);
+}
+
+TEST(DMObjectAccessors, PropertyShadowsLinkAndChildListsAreCopies) {
+  auto index = NewDMIndex(Log::Null());
+  DMObject* o = index->NewDMObject("shortcut");
+  DMObject* target = index->NewDMObject("table");
+  o->SetChildObject("object", target);
+  Value v;
+  ASSERT_TRUE(o->GetAObjectOrProperty("object", v));
+  EXPECT_EQ(std::get<DMObject*>(v), target);
+  o->SetProperty("object", "text");
+  ASSERT_TRUE(o->GetAObjectOrProperty("object", v));
+  EXPECT_EQ(std::get<std::string>(v), "text");
+  EXPECT_FALSE(o->GetAObjectOrProperty("missing", v));
+
+  o->AddChildObject("columns", target);
+  auto copy = o->RawChildNode("columns");
+  copy.push_back(target);
+  EXPECT_EQ(o->RawChildNode("columns").size(), 1u);
+}
+
+TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {
+  std::vector<std::string> lines;
+  auto index = NewDMIndex(Log([&](std::string_view l) { lines.emplace_back(l); }));
+  DMObject* join = index->NewDMObject("referenceJoin");
+  join->SetProperty("cid", "o9");
+  join->SetProperty("optiontext", "secret");
+  join->AddChildObject("_object2", index->NewDMObject("column"));
+  join->SetChildObject("column2", index->NewDMObject("column"));
+  join->Print();
+  EXPECT_EQ(lines, (std::vector<std::string>{"==DMOBJECT: referenceJoin", "==== cid : o9",
+                                             "++++ _object2 : 1", "--- column2 : column"}));
+}
+
+}  // namespace
+}  // namespace vantorel
