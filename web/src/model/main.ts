@@ -1,0 +1,42 @@
+// The second script: the model view, the paragraph chain and the decoder.
+// The diagram view and the model tree plug into the context made here.
+import { Decoder, ModelStore } from "../decode";
+import type { Labels } from "../shared/lang";
+import { page } from "../shared/page";
+import { ParagraphLoader } from "./loader";
+import { ModelView } from "./modelview";
+
+const DAMAGED: Labels = ["Part of the model data could not be read: ", "部分模型数据无法读取："];
+
+function start(): void {
+  const ctx = page();
+  const store = new ModelStore();
+  const decoder = new Decoder(store, ctx.bus);
+  let reported = 0;
+  const report = (detail: string) => {
+    console.warn("model data:", detail);
+    ctx.msgbox.show(DAMAGED[ctx.state.lang] + detail);
+  };
+  new ModelView(ctx);
+  new ParagraphLoader({
+    bus: ctx.bus,
+    server: ctx.server,
+    state: ctx.state,
+    decode: (text) => {
+      decoder.decode(text);
+      if (decoder.errors.length > reported) {
+        // One message per paragraph is enough; the rest of the model is still read.
+        report(decoder.errors[reported]);
+        reported = decoder.errors.length;
+      }
+    },
+    badStart: (text) => report(JSON.stringify(text.slice(0, 16))),
+    delay: (ms, fn) => void setTimeout(fn, ms),
+  });
+}
+
+// A page that also names this script itself must not get two model views.
+if (!(window as { $dm?: boolean }).$dm) {
+  (window as { $dm?: boolean }).$dm = true;
+  start();
+}

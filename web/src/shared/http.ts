@@ -1,0 +1,87 @@
+// Requests to the page's own server and the common reading of their status.
+import type { EventBus } from "./bus";
+
+export interface Reply {
+  status: number;
+  body: string;
+}
+
+/** Sends one request; reports upload progress when asked. Status 0: no answer. */
+export type Transport = (
+  method: "GET" | "POST",
+  url: string,
+  form?: FormData,
+  onUpload?: (loaded: number, total: number) => void,
+) => Promise<Reply>;
+
+export const xhrTransport: Transport = (method, url, form, onUpload) =>
+  new Promise((resolve) => {
+    const x = new XMLHttpRequest();
+    x.open(method, url, true);
+    if (onUpload) x.upload.onprogress = (e) => e.lengthComputable && onUpload(e.loaded, e.total);
+    x.onload = () => resolve({ status: x.status, body: x.responseText });
+    x.onerror = x.onabort = x.ontimeout = () => resolve({ status: 0, body: "" });
+    x.send(form ?? null);
+  });
+
+export function query(params: { [k: string]: string | number }): string {
+  return Object.entries(params)
+    .map(([k, v]) => `${encodeURIComponent(k)}=${encodeURIComponent(String(v))}`)
+    .join("&");
+}
+
+export function formOf(fields: [string, string | Blob][]): FormData {
+  const f = new FormData();
+  for (const [k, v] of fields) f.append(k, v);
+  return f;
+}
+
+export type Fail = (status: number) => void;
+
+export class Server {
+  constructor(
+    private readonly bus: EventBus,
+    private readonly alert: (text: string) => void,
+    readonly transport: Transport = xhrTransport,
+  ) {}
+
+  /**
+   * GET: 200 delivers the body; 400 and 403 open the login panel at step 0
+   * or 1; 449 tells that the model was updated; any other status fails.
+   */
+  async get(url: string, ok: (body: string) => void, fail: Fail = () => {}): Promise<void> {
+    const r = await this.transport("GET", url);
+    if (r.status === 200) ok(r.body);
+    else if (r.status === 400) this.bus.post("needlogin", 0);
+    else if (r.status === 403) this.bus.post("needlogin", 1);
+    else if (r.status === 449) this.alert("数据被更新，请刷新重新打开");
+    else fail(r.status);
+  }
+
+  getJson<T>(url: string, ok: (value: T) => void, fail: Fail = () => {}): Promise<void> {
+    return this.get(url, (body) => parseOr(body, ok, () => fail(200)), fail);
+  }
+
+  /** POST to /g or /s: 200 delivers the body, 403 opens the login panel at step 1. */
+  async post(url: string, form: FormData, ok: (body: string) => void, fail: Fail = () => {}): Promise<void> {
+    const r = await this.transport("POST", url, form);
+    if (r.status === 200) ok(r.body);
+    else if (r.status === 403) this.bus.post("needlogin", 1);
+    else fail(r.status);
+  }
+
+  postJson<T>(url: string, form: FormData, ok: (value: T) => void, fail: Fail = () => {}): Promise<void> {
+    return this.post(url, form, (body) => parseOr(body, ok, () => fail(200)), fail);
+  }
+}
+
+function parseOr<T>(body: string, ok: (value: T) => void, bad: () => void): void {
+  let v: T;
+  try {
+    v = JSON.parse(body) as T;
+  } catch {
+    bad();
+    return;
+  }
+  ok(v);
+}

@@ -1,0 +1,168 @@
+// The first script: the start screen, the login panel and the upload work
+// with it alone; the second script is added last and loads in the background.
+import { EventBus } from "../shared/bus";
+import { addStyleSheet } from "../shared/css";
+import { formOf, query, Server } from "../shared/http";
+import { initialLanguage, type LangIndex } from "../shared/lang";
+import { MessageBox } from "../shared/msgbox";
+import type { PageContext, PageState } from "../shared/page";
+import { checkBrowser, MAC_FIREFOX } from "./browser";
+import { deletionConfirmed, deletionQuestion } from "./deletion";
+import { HistoryDialog, type HistoryRecord } from "./history";
+import { installKeys } from "./keys";
+import { LoginPanel } from "./login";
+import { renderModelList, type ModelInfo } from "./modellist";
+import { startElements, VERSION } from "./pagedom";
+import { ProgressDialog } from "./progress";
+import { Uploader, WRONG_TYPE, extensionOk } from "./upload";
+
+const LEAVE = "The model file will be closed!";
+const USE_CLOSE = ["Please use Close button to exit this model", "请使用左上角的关闭按钮离开当前模型文件"] as const;
+const SLOW = ["Network is slow, loading program....", "网络有点慢，正在加载应用中，请稍等片刻，超过1分钟可尝试刷新...."] as const;
+
+function start(): void {
+  const w = window;
+  const doc = document;
+  w.$ver = VERSION;
+  w.dir = "/static/img/";
+  w.open_fileid = 0;
+  w.model_name = "";
+  addStyleSheet(doc);
+  const e = startElements(doc);
+
+  const bus = new EventBus();
+  const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: false };
+  const alert = (text: string) => w.alert(text);
+  const server = new Server(bus, alert);
+  const msgbox = new MessageBox(bus, e.root);
+  const lang = (): LangIndex => state.lang;
+
+  // Leaving the page asks first; closing a model and registering leave without asking.
+  const guard = (ev: BeforeUnloadEvent) => {
+    ev.preventDefault();
+    ev.returnValue = LEAVE;
+    return LEAVE;
+  };
+  const reload = () => {
+    w.removeEventListener("beforeunload", guard);
+    w.location.reload();
+  };
+  const ctx: PageContext = { bus, state, server, msgbox, startScreen: e.index, root: e.root, reload };
+  w.$page = ctx;
+
+  // 1. The browser's facilities.
+  const check = checkBrowser(w);
+  if (!check.ok || check.firefox) e.warn.style.display = "";
+  // 2. The language.
+  state.lang = initialLanguage(w.navigator.language);
+  if (check.firefox && check.mac) e.warn.textContent = MAC_FIREFOX[state.lang];
+  // 3. The back button first lands on this same page.
+  w.history.pushState(null, "", w.location.href);
+  // 4. Keys.
+  installKeys(doc, bus, state);
+
+  // 5. The start screen.
+  const history = new HistoryDialog(bus, lang);
+  const renderList = (list: ModelInfo[]) =>
+    renderModelList(e.history, Array.isArray(list) ? list : [], {
+      open: (id, name) => w.openModel(id, name),
+      failed: () => alert("处理失败"),
+      remove: (id) => w.deleteFile(id),
+      update: (id, name) => w.willUploadFile(id, name),
+      history: (id) => w.showHistory(id),
+    });
+  void server.getJson<ModelInfo[]>("/g", renderList);
+
+  const login = new LoginPanel(e, server, msgbox, alert, reload);
+  bus.on("needlogin", (step: number) => {
+    if (!state.modelOpen) login.showStep(step);
+  });
+  bus.on("deletefile", (id: number) => {
+    const n = Math.floor(Math.random() * 10000);
+    const answer = w.prompt(deletionQuestion(n), "");
+    if (answer === null) return;
+    if (!deletionConfirmed(answer, n)) {
+      alert("验证失败，本次删除操作取消");
+      return;
+    }
+    void server.postJson<ModelInfo[]>("/g", formOf([["fileid", String(id)], ["isdelete", "1"]]), renderList);
+  });
+  bus.on("showhistory", (id: number) => {
+    history.show(e.root, true);
+    void server.getJson<HistoryRecord[]>("/g?" + query({ dealseq: -1, fileid: id }), (list) =>
+      history.fill(id, Array.isArray(list) ? list : []),
+    );
+  });
+
+  // Upload.
+  const progress = new ProgressDialog(bus, e.root);
+  new Uploader({
+    bus,
+    server,
+    progress,
+    message: (text) => msgbox.show(text),
+    prompt: (q, preset) => w.prompt(q, preset),
+    target: {
+      fileId: () => w.open_fileid,
+      modelName: () => w.model_name,
+      setModelName: (name) => (w.model_name = name),
+    },
+    openModel: (id, name) => w.openModel(id, name),
+    lang,
+    delay: (ms, fn) => void setTimeout(fn, ms),
+  });
+  e.file.addEventListener("change", () => {
+    const file = e.file.files?.[0];
+    if (!file) return;
+    if (!extensionOk(file.name)) {
+      msgbox.show(WRONG_TYPE);
+      e.form.reset();
+      return;
+    }
+    bus.post("upfile", formOf([["file", file]]), () => e.form.reset());
+  });
+  e.open.addEventListener("click", () => w.willUploadFile(0, ""));
+
+  // Opening a model waits for the second script: until it has subscribed,
+  // this older subscriber tells the user and offers the event again.
+  bus.on("showfile", (id: number, verseq: number) => {
+    msgbox.show(SLOW[state.lang], undefined, false);
+    setTimeout(() => bus.offer("showfile", id, verseq), 500);
+    return true;
+  });
+
+  w.openModel = (id, name) => {
+    void server.getJson<{ verseq?: number }>(
+      "/g?" + query({ fileid: id }),
+      (r) => {
+        bus.offer("showfile", id, Number(r.verseq ?? 0));
+        doc.title = name + "---Vantorel";
+      },
+      () => alert("get model ver failed"),
+    );
+  };
+  w.willUploadFile = (id, name) => {
+    w.open_fileid = id;
+    w.model_name = name;
+  };
+  w.deleteFile = (id) => bus.post("deletefile", id);
+  w.showHistory = (id) => bus.post("showhistory", id);
+
+  // 6. The leave guard.
+  w.addEventListener("beforeunload", guard);
+  // 7. The back button.
+  w.addEventListener("popstate", () => {
+    w.history.pushState(null, "", w.location.href);
+    if (state.modelOpen) msgbox.show(USE_CLOSE[state.lang]);
+  });
+  // 8. Resizes.
+  w.addEventListener("resize", () => bus.post("resized"));
+  // 9. The second script.
+  const s = doc.createElement("script");
+  s.src = "dm.js";
+  s.async = true;
+  s.defer = true;
+  doc.body.append(s);
+}
+
+start();

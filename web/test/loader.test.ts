@@ -1,0 +1,102 @@
+import assert from "node:assert/strict";
+import { describe, test } from "node:test";
+import { ParagraphLoader, RETRY_MS } from "../src/model/loader";
+import type { PageState } from "../src/shared/page";
+import { harness, ok, type Call } from "./helpers/fake";
+import type { Reply } from "../src/shared/http";
+
+function seqOf(c: Call): number {
+  return Number(new URL(c.url, "http://x").searchParams.get("seq"));
+}
+
+function setup(answer: (seq: number, attempt: number) => Reply) {
+  const attempts = new Map<number, number>();
+  const h = harness((c) => {
+    const seq = seqOf(c);
+    const n = (attempts.get(seq) ?? 0) + 1;
+    attempts.set(seq, n);
+    return answer(seq, n);
+  });
+  const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: true };
+  const decoded: string[] = [];
+  const bad: string[] = [];
+  new ParagraphLoader({
+    bus: h.bus,
+    server: h.server,
+    state,
+    decode: (t) => void decoded.push(t),
+    badStart: (t) => void bad.push(t),
+    delay: h.delay,
+  });
+  h.record("bload", "eload");
+  return { ...h, state, decoded, bad };
+}
+
+describe("paragraph chain", () => {
+  test("fetches paragraphs 0..count-1 in order and decodes each", async () => {
+    const t = setup((seq) => ok(seq === 0 ? "0003AAA" : seq === 1 ? "BBB" : ""));
+    t.bus.post("load", 7, 2);
+    await t.settle();
+    assert.deepEqual(t.calls.map((c) => c.url), ["/g?fileid=7&seq=0&verseq=2", "/g?fileid=7&seq=1&verseq=2", "/g?fileid=7&seq=2&verseq=2"]);
+    assert.deepEqual(t.decoded, ["AAA", "BBB"]); // the empty last paragraph is not decoded
+    assert.deepEqual(t.events.map((e) => e[0]), ["bload", "eload"]);
+    assert.equal(t.state.loading, false);
+    assert.equal(t.state.currentModel, 7);
+  });
+
+  test("one paragraph: eload at once, the rest of paragraph 0 decoded, nothing more asked", async () => {
+    const t = setup(() => ok("0001XYZ"));
+    t.bus.post("load", 1, 1);
+    await t.settle();
+    assert.equal(t.calls.length, 1);
+    assert.deepEqual(t.decoded, ["XYZ"]);
+    assert.deepEqual(t.events.map((e) => e[0]), ["bload", "eload"]);
+  });
+
+  test("paragraph 0 of exactly four characters decodes nothing", async () => {
+    const t = setup(() => ok("0001"));
+    t.bus.post("load", 1, 1);
+    await t.settle();
+    assert.deepEqual(t.decoded, []);
+  });
+
+  test("a failing paragraph is asked again every 5 s and the order is kept", async () => {
+    const t = setup((seq, attempt) => (seq === 1 && attempt <= 2 ? { status: 503, body: "" } : ok(seq === 0 ? "0002P0" : "P1")));
+    t.bus.post("load", 3, 9);
+    await t.settle();
+    assert.deepEqual(await t.tick(), [RETRY_MS]);
+    assert.deepEqual(await t.tick(), [RETRY_MS]);
+    assert.deepEqual(await t.tick(), []);
+    assert.deepEqual(t.calls.map(seqOf), [0, 1, 1, 1]);
+    assert.deepEqual(t.decoded, ["P0", "P1"]);
+    assert.equal(t.state.loading, false);
+  });
+
+  test("449 alerts and ends the loading with the flag still set", async () => {
+    const t = setup((seq) => (seq === 0 ? ok("0003A") : { status: 449, body: "" }));
+    t.bus.post("load", 3, 9);
+    await t.settle();
+    assert.deepEqual(t.alerts, ["数据被更新，请刷新重新打开"]);
+    assert.deepEqual(t.calls.map(seqOf), [0, 1]);
+    assert.equal(t.state.loading, true);
+    assert.deepEqual(await t.tick(), []);
+  });
+
+  test("403 asks for the login and stops the chain", async () => {
+    const t = setup(() => ({ status: 403, body: "" }));
+    t.record("needlogin");
+    t.bus.post("load", 3, 9);
+    await t.settle();
+    assert.deepEqual(t.events.filter((e) => e[0] === "needlogin"), [["needlogin", [1]]]);
+    assert.deepEqual(await t.tick(), []);
+  });
+
+  test("a paragraph 0 without its count is reported and ends the loading", async () => {
+    const t = setup(() => ok("<html>"));
+    t.bus.post("load", 3, 9);
+    await t.settle();
+    assert.deepEqual(t.bad, ["<html>"]);
+    assert.deepEqual(t.decoded, []);
+    assert.equal(t.state.loading, false);
+  });
+});
