@@ -2,6 +2,8 @@
 // with the diagnostic lines captured instead of printed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -73,12 +75,38 @@ inline std::string FixturePath(std::string_view relative) {
   return std::string(VANTOREL_FIXTURES_DIR) + "/" + std::string(relative);
 }
 
-// Loads (and, when asked, resolves) a file below tests/fixtures.
-inline std::unique_ptr<Loaded> LoadFixture(std::string_view relative, bool resolve = true) {
+// Loads a model file and, when asked, resolves it.
+inline std::unique_ptr<Loaded> LoadFile(const std::string& path, bool resolve = true) {
   auto r = std::make_unique<Loaded>();
-  r->error = LoadXML2Object(FixturePath(relative), r->model, r->log());
+  r->error = LoadXML2Object(path, r->model, r->log());
   if (resolve && r->error.empty()) r->resolveError = DoAfterLoaded(r->model.root);
   return r;
 }
+
+// The same for a file below tests/fixtures.
+inline std::unique_ptr<Loaded> LoadFixture(std::string_view relative, bool resolve = true) {
+  return LoadFile(FixturePath(relative), resolve);
+}
+
+// A test fixture holding one resolved fixture model, with its objects at
+// hand by their Id.
+class ResolvedModelTest : public ::testing::Test {
+ protected:
+  explicit ResolvedModelTest(std::string fixture) : fixture_(std::move(fixture)) {}
+  void SetUp() override {
+    r = LoadFixture(fixture_);
+    ASSERT_EQ(r->error, "");
+    ASSERT_EQ(r->resolveError, "");
+  }
+  DMObject* at(const char* cid) const {
+    DMObject* o = r->byCid(cid);
+    EXPECT_NE(o, nullptr) << cid;
+    return o;
+  }
+  std::unique_ptr<Loaded> r;
+
+ private:
+  std::string fixture_;
+};
 
 }  // namespace vantorel::test
