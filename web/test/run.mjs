@@ -1,4 +1,6 @@
-// Compiles the unit tests with esbuild and runs them with node's test runner.
+// Compiles tests with esbuild and runs them with node's test runner.
+//   node test/run.mjs [filter...]          the unit tests in test/
+//   node test/run.mjs --e2e [filter...]    the end-to-end tests in e2e/
 import { build } from "esbuild";
 import { spawnSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync } from "node:fs";
@@ -6,8 +8,9 @@ import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const only = process.argv.slice(2);
+const e2e = process.argv[2] === "--e2e";
+const here = join(dirname(fileURLToPath(import.meta.url)), e2e ? "../e2e" : ".");
+const only = process.argv.slice(e2e ? 3 : 2);
 const tests = readdirSync(here)
   .filter((f) => f.endsWith(".test.ts"))
   .filter((f) => only.length === 0 || only.some((o) => f.includes(o)))
@@ -28,7 +31,9 @@ try {
     logLevel: "warning",
   });
   const files = readdirSync(out).filter((f) => f.endsWith(".mjs")).map((f) => join(out, f));
-  const r = spawnSync(process.execPath, ["--enable-source-maps", "--test", "--test-reporter=spec", ...files], {
+  // End-to-end files each start a server and a browser: one file at a time.
+  const conc = e2e ? ["--test-concurrency=1"] : [];
+  const r = spawnSync(process.execPath, ["--enable-source-maps", "--test", ...conc, "--test-reporter=spec", ...files], {
     stdio: "inherit",
     env: { ...process.env, VANTOREL_WEB_DIR: join(here, "..") },
   });

@@ -17,6 +17,8 @@ function start(): void {
     console.warn("model data:", detail);
     ctx.msgbox.show(DAMAGED[ctx.state.lang] + detail);
   };
+  // Kept on the window for the diagram and tree views to come and for tests.
+  (window as { $model?: unknown }).$model = { store, decoder };
   new ModelView(ctx);
   new ParagraphLoader({
     bus: ctx.bus,

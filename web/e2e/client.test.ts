@@ -1,0 +1,270 @@
+import assert from "node:assert/strict";
+import { existsSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import type { Browser, BrowserContext, Dialog, Page } from "playwright-core";
+import { chromiumPath, launch } from "./helpers/browser";
+import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
+
+const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
+const TINY = join(WEB, "e2e/fixtures/tiny.pdm");
+const CORPUS_MODEL = join(WEB, "../../shared/corpus/04-oracle-user-tablespace-domains.pdm");
+const MODEL = existsSync(CORPUS_MODEL) ? CORPUS_MODEL : TINY;
+
+let skip: string | false = false;
+let server: Running | undefined;
+const bin = serverBinary();
+const chrome = chromiumPath();
+if (!bin) skip = "no server binary: build it or set VANTOREL_BIN";
+else if (!chrome) skip = "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM";
+else {
+  server = await startServer(bin);
+  const why = await notReady(server.url);
+  if (why) {
+    skip = why;
+    await server.stop();
+    server = undefined;
+  }
+}
+if (skip) console.log(`# end-to-end tests skipped: ${skip}`);
+
+interface Watched {
+  page: Page;
+  errors: string[];
+  dialogs: { type: string; message: string }[];
+  /** Answers prompts by their text; null dismisses. */
+  answer: (message: string) => string | null;
+}
+
+describe("web client against the real server", { skip }, () => {
+  let browser: Browser;
+  let context: BrowserContext;
+  const url = () => server!.url;
+
+  before(async () => {
+    browser = await launch(chrome!);
+    context = await browser.newContext({ locale: "en-US" });
+  });
+
+  after(async () => {
+    await browser?.close();
+    await server?.stop();
+  });
+
+  async function open(ctx = context): Promise<Watched> {
+    const page = await ctx.newPage();
+    const w: Watched = { page, errors: [], dialogs: [], answer: () => null };
+    page.on("console", (m) => {
+      // 400 and 403 are how the server asks for the login steps.
+      if (m.type() === "error" && !/status of 40[03]/.test(m.text())) w.errors.push(m.text());
+    });
+    page.on("pageerror", (e) => w.errors.push(String(e)));
+    page.on("dialog", (d: Dialog) => {
+      w.dialogs.push({ type: d.type(), message: d.message() });
+      if (d.type() === "prompt") {
+        const a = w.answer(d.message());
+        void (a === null ? d.dismiss() : d.accept(a));
+      } else void d.accept();
+    });
+    await page.goto(url() + "/");
+    return w;
+  }
+
+  const row = (page: Page, name: string) => page.locator("#history tr.row", { hasText: name });
+
+  async function upload(w: Watched, file: string | { name: string; buffer: Buffer }, name: string, version: string) {
+    w.answer = (m) => (m === "请输入模型的名称" ? name : m === "请输入当前的版本号" ? version : null);
+    // Every width the two bars take, to see both reach 100 although the dialog closes then.
+    await w.page.evaluate(() => {
+      const seen: string[][] = [[], []];
+      (window as unknown as { $bars: string[][] }).$bars = seen;
+      new MutationObserver((list) => {
+        for (const m of list) {
+          const t = m.target as HTMLElement;
+          const bars = [...document.querySelectorAll("#upbox .bar")];
+          const i = bars.indexOf(t);
+          if (i >= 0 && t.dataset.percent) seen[i].push(t.dataset.percent);
+        }
+      }).observe(document.body, { attributes: true, subtree: true, attributeFilter: ["data-percent"] });
+    });
+    const input = w.page.locator("#dmfile");
+    if (typeof file === "string") await input.setInputFiles(file);
+    else await input.setInputFiles({ name: file.name, mimeType: "application/octet-stream", buffer: file.buffer });
+  }
+
+  async function modelLoaded(page: Page) {
+    await page.waitForFunction(
+      () => {
+        const w = window as unknown as { $page?: { state: { modelOpen: boolean; loading: boolean } } };
+        return w.$page?.state.modelOpen === true && w.$page.state.loading === false;
+      },
+      undefined,
+      { timeout: 60000 },
+    );
+  }
+
+  test("the first visitor sets the system password and registers", async () => {
+    const { page, errors } = await open();
+    await page.locator("#sharediv").waitFor({ state: "visible" });
+    assert.equal(await page.locator("#infotitle").textContent(), "系统初始化，请设置本系统的访问密码(以后其他用户访问本系统均输入此密码)");
+    assert.equal(await page.locator("#passwd").getAttribute("type"), "password");
+    await page.click("#go");
+    assert.equal(await page.locator("#msgbox .msgtext").textContent(), "输入不能为空!");
+    await page.click("#msgbox .msgok");
+    await page.fill("#passwd", "s3cret");
+    await page.click("#go");
+    await page.locator("#infotitle", { hasText: "请设置您的姓名" }).waitFor();
+    assert.equal(await page.locator("#passwd").getAttribute("type"), "text");
+    await page.fill("#passwd", "Ann Lee");
+    await page.press("#passwd", "Enter");
+    await page.locator("#passtitle", { hasText: "Email:" }).waitFor();
+    assert.equal(await page.locator("#go").textContent(), "进入系统");
+    await page.fill("#passwd", "ann@example.com");
+    await Promise.all([page.waitForEvent("load"), page.click("#go")]);
+    await page.locator("#history table").waitFor();
+    assert.equal(await page.locator("#sharediv").isVisible(), false);
+    const names = (await context.cookies()).map((c) => c.name).sort();
+    assert.deepEqual(names, ["userid", "userkey"]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("a file of another type is refused before anything is sent", async () => {
+    const w = await open();
+    const sent: string[] = [];
+    w.page.on("request", (r) => void (r.url().includes("/upload") && sent.push(r.url())));
+    await w.page.locator("#history table").waitFor();
+    await w.page.locator("#dmfile").setInputFiles({ name: "model.xml", mimeType: "text/xml", buffer: Buffer.from("<x/>") });
+    await w.page.locator("#msgbox").waitFor();
+    assert.equal(await w.page.locator("#msgbox .msgtext").textContent(), "only support *.ldm, *.pdm generated by powerdesigner");
+    await w.page.click("#msgbox .msgok");
+    assert.deepEqual(sent, []);
+    await w.page.close();
+  });
+
+  test("an uploaded model shows both bars at 100, opens and decodes", async () => {
+    const w = await open();
+    await w.page.locator("#history table").waitFor();
+    await upload(w, MODEL, "Corpus model", "1.0");
+    await modelLoaded(w.page);
+    const bars = await w.page.evaluate(() => (window as unknown as { $bars: string[][] }).$bars);
+    assert.ok(bars[0].includes("100"), `upload bar: ${bars[0]}`);
+    assert.ok(bars[1].includes("100"), `conversion bar: ${bars[1]}`);
+    assert.equal(await w.page.title(), "Corpus model---Vantorel");
+    assert.equal(await w.page.locator("#topc .menuitem2").textContent(), "Close");
+    assert.ok(await w.page.locator("#leftc").isVisible());
+    assert.ok(await w.page.locator("#rightc").isVisible());
+    assert.equal(await w.page.locator("#index").isVisible(), false);
+    const got = await w.page.evaluate(() => {
+      const m = (window as unknown as { $model: { store: { objects: Map<number, { kind: string; code?: string }> }; decoder: { errors: string[] } } }).$model;
+      const tables = [...m.store.objects.values()].filter((o) => o.kind === "table").map((o) => o.code ?? "");
+      return { tables: tables.sort(), errors: m.decoder.errors };
+    });
+    const xml = readFileSync(MODEL, "utf8");
+    const codes = [...xml.matchAll(/<o:Table Id="[^"]*">[\s\S]*?<a:Code>([^<]*)<\/a:Code>/g)].map((m) => m[1]).sort();
+    assert.deepEqual(got.tables, codes);
+    assert.deepEqual(got.errors, []);
+    assert.deepEqual(w.errors, []);
+    await w.page.close();
+  });
+
+  test("names and a character outside the BMP arrive whole and escaped", async () => {
+    const w = await open();
+    await w.page.locator("#history table").waitFor();
+    await upload(w, TINY, "Tiny <i>model</i>", "v1");
+    await modelLoaded(w.page);
+    const t = await w.page.evaluate(() => {
+      const m = (window as unknown as { $model: { store: { objects: Map<number, { kind: string; name: string; columns: { code: string }[] }> } } }).$model;
+      const table = [...m.store.objects.values()].find((o) => o.kind === "table")!;
+      return { name: table.name, columns: table.columns.map((c) => c.code) };
+    });
+    assert.deepEqual(t, { name: "Customer &lt;b&gt;𝄞", columns: ["ID", "FULL_NAME"] });
+    assert.deepEqual(w.errors, []);
+    await w.page.close();
+  });
+
+  test("the model list shows states and the actions each state allows", async () => {
+    const w = await open();
+    await w.page.locator("#history table").waitFor();
+    await upload(w, { name: "broken.pdm", buffer: Buffer.from("this is not xml") }, "Broken", "0.1");
+    await w.page.locator("#msgbox").waitFor({ timeout: 30000 });
+    assert.match((await w.page.locator("#msgbox .msgtext").textContent()) ?? "", /broken\.pdm/);
+    await w.page.close();
+
+    const v = await open();
+    const good = row(v.page, "Corpus model");
+    await good.waitFor();
+    assert.deepEqual(await good.locator("td").allTextContents(), ["1", "Corpus model", "1.0", "可查看", "删除\u00a0\u00a0更新\u00a0\u00a0历史"]);
+    const tiny = row(v.page, "Tiny <i>model</i>");
+    assert.equal(await tiny.locator("td").nth(1).textContent(), "Tiny <i>model</i>");
+    const bad = row(v.page, "Broken");
+    assert.equal(await bad.locator("td").nth(3).textContent(), "处理失败");
+    assert.equal(await bad.locator("td.act").textContent(), "删除\u00a0\u00a0历史");
+    await bad.locator("td").nth(1).click();
+    await v.page.waitForTimeout(200);
+    assert.deepEqual(v.dialogs, [{ type: "alert", message: "处理失败" }]);
+    await v.page.close();
+  });
+
+  test("history lists the versions with a working download link; Alt+L switches its labels", async () => {
+    const w = await open();
+    await row(w.page, "Corpus model").locator("td.act span", { hasText: "历史" }).click();
+    const dialog = w.page.locator(".dialog");
+    await dialog.locator("table.hist tr").nth(1).waitFor();
+    const cells = await dialog.locator("table.hist tr").nth(1).locator("td").allTextContents();
+    assert.deepEqual(cells.slice(0, 5), ["1", "Ann Lee", "1.0", MODEL.split("/").pop(), "处理成功"]);
+    const href = await dialog.locator("table.hist a").first().getAttribute("href");
+    assert.equal(await dialog.locator("table.hist a").first().getAttribute("target"), "_blank");
+    const download = await context.request.get(url() + href);
+    assert.equal(download.status(), 200);
+    assert.ok((await download.body()).equals(readFileSync(MODEL)));
+
+    const head = dialog.locator("table.hist th").first();
+    assert.equal(await head.textContent(), "No");
+    await w.page.keyboard.press("Alt+KeyL");
+    await w.page.locator(".dialog table.hist th", { hasText: "序号" }).waitFor();
+    assert.equal(await w.page.locator(".dtitle").textContent(), "历史");
+    await w.page.keyboard.press("Alt+KeyL");
+    await w.page.locator(".dialog table.hist th", { hasText: "No" }).waitFor();
+    await w.page.keyboard.press("Escape");
+    await dialog.waitFor({ state: "detached" });
+    assert.deepEqual(w.errors, []);
+    await w.page.close();
+  });
+
+  test("deletion asks for the shown number; a wrong one deletes nothing", async () => {
+    const w = await open();
+    await row(w.page, "Broken").waitFor();
+    w.answer = () => "not the number";
+    await row(w.page, "Broken").locator("td.act span", { hasText: "删除" }).click();
+    await w.page.waitForTimeout(300);
+    assert.equal(w.dialogs.at(-1)?.message, "验证失败，本次删除操作取消");
+    assert.equal(await row(w.page, "Broken").count(), 1);
+
+    w.answer = (m) => /请输入数字 (\d+) 确认/.exec(m)?.[1] ?? null;
+    await row(w.page, "Broken").locator("td.act span", { hasText: "删除" }).click();
+    await row(w.page, "Broken").waitFor({ state: "detached" });
+    assert.match(w.dialogs.at(-1)!.message, /^本操作不可恢复，请输入数字 \d+ 确认$/);
+    assert.equal(await row(w.page, "Corpus model").count(), 1);
+    await w.page.close();
+  });
+
+  test("a browser without cookies gets the login panel at step 1", async () => {
+    const other = await browser.newContext({ locale: "en-US" });
+    try {
+      const w = await open(other);
+      await w.page.locator("#sharediv").waitFor({ state: "visible" });
+      assert.equal(await w.page.locator("#infotitle").textContent(), "第一次访问本系统，请输入本系统的访问密码(请向系统设置员咨询访问密码)");
+      assert.equal(await w.page.locator("#passtitle").textContent(), "输入密码:");
+      await w.page.fill("#passwd", "wrong");
+      await w.page.click("#go");
+      await w.page.waitForTimeout(300);
+      assert.equal(await w.page.locator("#passtitle").textContent(), "输入密码:"); // still step 1
+      await w.page.fill("#passwd", "s3cret");
+      await w.page.click("#go");
+      await w.page.locator("#infotitle", { hasText: "请设置您的姓名" }).waitFor();
+    } finally {
+      await other.close();
+    }
+  });
+});
