@@ -119,6 +119,10 @@ std::string ReadFromFile(const std::string& filename, std::string& content) {
 
 void FlushToFile(const std::string& filename, std::string_view content) {
   std::string packed = compressData(content);
+  if (packed.empty()) {  // even empty content compresses to a few bytes
+    flushFailed("compress: out of memory", filename);
+    return;
+  }
   std::string temp = filename + ".temp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) {
@@ -127,14 +131,19 @@ void FlushToFile(const std::string& filename, std::string_view content) {
   }
   // The new content reaches the disk before it replaces the old file, and
   // the rename swaps them atomically: a crash leaves one whole version.
+  // A half-written companion is removed: with the file itself missing, the
+  // read fallback would otherwise take it for content.
   if (!writeAll(fd, packed) || ::fsync(fd) != 0) {
     int e = errno;
     ::close(fd);
+    ::unlink(temp.c_str());
     flushFailed("write " + temp + ": " + errnoText(e), filename);
     return;
   }
   if (::close(fd) != 0) {
-    flushFailed("close " + temp + ": " + errnoText(errno), filename);
+    int e = errno;
+    ::unlink(temp.c_str());
+    flushFailed("close " + temp + ": " + errnoText(e), filename);
     return;
   }
   if (::rename(temp.c_str(), filename.c_str()) != 0) {
