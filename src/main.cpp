@@ -1,1 +1,65 @@
-int main() { return 0; }
+// Process entry: read the port, prepare the data under the executable's
+// directory, bring up the registries, then serve until the process is ended.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "convert/log.h"
+#include "server/command_line.h"
+#include "server/http_server.h"
+#include "store/model_mgr.h"
+#include "store/user_mgr.h"
+
+namespace {
+
+// The registries' writers wait on their queues for the process's life; the
+// process ends here without running static destructors, so a writer thread
+// can never turn a normal end into an abort. Exit status 0 in every case.
+[[noreturn]] void end() {
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vantorel;
+  static HttpServer http;  // the route table is fixed before the command line is read
+  Log out = Log::Stdout();
+  const std::string program = argc > 0 ? argv[0] : "vantorel";
+
+  int64_t port = ParseCommandLine(argc, argv, std::cerr);
+  std::cerr.flush();
+  if (port == 0) {
+    out("请使用\"", program, "-p 端口\"", "运行程序，然后使用浏览器http访问");
+    out("建议使用nohup方式运行:nohup", program, "-p 端口 > r.log 2>&1 &");
+    end();
+  }
+
+  std::string root;
+  if (auto err = RootDirOf(program, root); !err.empty()) {
+    out("程序运行遇到错误1：", err);
+    end();
+  }
+  if (auto err = GetMgr().SetRootDir(root); !err.empty()) {
+    out("程序运行遇到错误2：", err);
+    end();
+  }
+  out("开始初始化数据");
+  if (auto err = GetMgr().LoadFromFiles(); !err.empty()) {
+    out("程序运行遇到错误3：", err);
+    end();
+  }
+  if (auto err = GetUserMgr().SetRootDir(root); !err.empty()) {
+    out("程序运行遇到错误4：", err);
+    end();
+  }
+  if (auto err = GetUserMgr().LoadFromFile(); !err.empty()) {
+    out("程序运行遇到错误5：", err);
+    end();
+  }
+  out("开始通过端口：", port, "对外服务，请通过浏览器访问");
+  http.Run(port);
+  end();
+}

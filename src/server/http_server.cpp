@@ -1,0 +1,75 @@
+#include "server/http_server.h"
+
+#include <sys/socket.h>
+
+#include "server/reply.h"
+#include "server/routers.h"
+
+namespace vantorel {
+
+namespace {
+
+// Every keep-alive connection holds a worker while it is open, and a
+// browser keeps several open: the pool is sized for many browsers at once,
+// and idle connections are closed soon so that they cannot starve the rest.
+constexpr size_t kWorkers = 128;
+constexpr time_t kKeepAliveSeconds = 2;
+constexpr size_t kKeepAliveRequests = 100;
+
+// Methods httplib has no route table for; they are answered before routing.
+bool routedByHttplib(const std::string& method) {
+  return method == "GET" || method == "HEAD" || method == "POST" || method == "PUT" || method == "DELETE" ||
+         method == "OPTIONS" || method == "PATCH";
+}
+
+}  // namespace
+
+HttpServer::HttpServer() {
+  InstallRoutes(router_);
+
+  auto serve = [this](const httplib::Request& req, httplib::Response& res) { router_.Serve(req, res); };
+  // Our router picks the handler; httplib only hands over every request
+  // (after reading its body), whatever its method and path.
+  const std::string everything = "[\\s\\S]*";
+  server_.Get(everything, serve);
+  server_.Post(everything, serve);
+  server_.Put(everything, serve);
+  server_.Delete(everything, serve);
+  server_.Options(everything, serve);
+  server_.Patch(everything, serve);
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    if (routedByHttplib(req.method)) return httplib::Server::HandlerResponse::Unhandled;
+    router_.Serve(req, res);
+    return httplib::Server::HandlerResponse::Handled;
+  });
+  // A failing handler gets a bare 500; nothing about it leaves the process.
+  server_.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) { WriteStatus(res, 500); });
+
+  server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
+  server_.set_keep_alive_timeout(kKeepAliveSeconds);
+  server_.set_keep_alive_max_count(kKeepAliveRequests);
+  // Without it every small answer waits for the client's delayed ACK.
+  server_.set_tcp_nodelay(true);
+  // SO_REUSEADDR only: httplib's default adds SO_REUSEPORT, which would let a
+  // second server start on a port that is already served.
+  server_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
+  // httplib keeps no access or error log of its own unless given a logger;
+  // none is set, so the console shows only the program's own lines.
+}
+
+bool HttpServer::Run(int64_t port) {
+  if (port <= 0 || port > 65535) return false;
+  // "::" takes IPv4 as well on a dual-stack host; "0.0.0.0" where IPv6 is off.
+  if (!server_.bind_to_port("::", static_cast<int>(port)) &&
+      !server_.bind_to_port("0.0.0.0", static_cast<int>(port)))
+    return false;
+  return server_.listen_after_bind();
+}
+
+void HttpServer::Stop() { server_.stop(); }
+
+}  // namespace vantorel
