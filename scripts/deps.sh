@@ -1,0 +1,48 @@
+# Sourced by the set-up scripts: the Debian packages the project needs and
+# helpers that install only what is missing.
+
+VANTOREL_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libssl-dev
+  libgtest-dev libbenchmark-dev
+)
+
+# Runs a command as root: directly when we are root, through sudo otherwise.
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+_apt_updated=0
+_apt_install() {
+  if [ "$_apt_updated" -eq 0 ]; then
+    as_root apt-get update
+    _apt_updated=1
+  fi
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "$@"
+}
+
+# Installs the given packages that are not installed yet.
+ensure_packages() {
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ "${#missing[@]}" -eq 0 ]; then
+    echo "All needed packages are installed."
+    return 0
+  fi
+  echo "Installing: ${missing[*]}"
+  _apt_install "${missing[@]}"
+}
+
+# Installs the packages after the command name when that command is missing
+# (for tools such as npm that more than one package can provide).
+ensure_command() {
+  local cmd="$1"
+  shift
+  command -v "$cmd" >/dev/null 2>&1 || _apt_install "$@"
+}
+
+section() {
+  printf '\n==== %s ====\n' "$*"
+}
