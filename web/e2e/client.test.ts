@@ -81,9 +81,7 @@ describe("web client against the real server", { skip }, () => {
       new MutationObserver((list) => {
         for (const m of list) {
           const t = m.target as HTMLElement;
-          const bars = [...document.querySelectorAll("#upbox .bar")];
-          const i = bars.indexOf(t);
-          if (i >= 0 && t.dataset.percent) seen[i].push(t.dataset.percent);
+          if (t.dataset.bar && t.dataset.percent) seen[Number(t.dataset.bar)].push(t.dataset.percent);
         }
       }).observe(document.body, { attributes: true, subtree: true, attributeFilter: ["data-percent"] });
     });
@@ -95,8 +93,9 @@ describe("web client against the real server", { skip }, () => {
   async function modelLoaded(page: Page) {
     await page.waitForFunction(
       () => {
-        const w = window as unknown as { $page?: { state: { modelOpen: boolean; loading: boolean } } };
-        return w.$page?.state.modelOpen === true && w.$page.state.loading === false;
+        // The chain sets the current model and the loading flag together, and clears the flag at the end.
+        const w = window as unknown as { $page?: { state: { currentModel: number; loading: boolean } } };
+        return !!w.$page && w.$page.state.currentModel !== 0 && !w.$page.state.loading;
       },
       undefined,
       { timeout: 60000 },

@@ -13,7 +13,7 @@ const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
 const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus");
 const converter =
   process.env.VANTOREL_CONVERT ??
-  ["../build/vantorel-convert", "../build-web/vantorel-convert"].map((p) => join(WEB, p)).find((p) => existsSync(p));
+  ["../build/tools/vantorel-convert", "../build/vantorel-convert", "../build-web/tools/vantorel-convert"].map((p) => join(WEB, p)).find((p) => existsSync(p));
 
 const skip = !existsSync(CORPUS)
   ? `no corpus at ${CORPUS}`

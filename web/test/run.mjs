@@ -3,8 +3,7 @@
 //   node test/run.mjs --e2e [filter...]    the end-to-end tests in e2e/
 import { build } from "esbuild";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -15,7 +14,10 @@ const tests = readdirSync(here)
   .filter((f) => f.endsWith(".test.ts"))
   .filter((f) => only.length === 0 || only.some((o) => f.includes(o)))
   .sort();
-const out = mkdtempSync(join(tmpdir(), "vantorel-web-test-"));
+// Inside node_modules, so the compiled tests find the packages they import.
+const cache = join(here, "..", "node_modules", ".cache");
+mkdirSync(cache, { recursive: true });
+const out = mkdtempSync(join(cache, "vantorel-tests-"));
 let status = 1;
 try {
   await build({

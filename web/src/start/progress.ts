@@ -12,7 +12,7 @@ export class ProgressDialog extends Widget implements ProgressView {
     bus: EventBus,
     private readonly parent: HTMLElement,
   ) {
-    const bars = [el("div", { className: "bar" }), el("div", { className: "bar" })];
+    const bars = [el("div", { className: "bar", "data-bar": 0 }), el("div", { className: "bar", "data-bar": 1 })];
     const row = (label: string, bar: HTMLDivElement) =>
       el("div", { className: "uprow" }, el("div", { className: "uplabel", text: label }), el("div", { className: "progress" }, bar));
     super(bus, [
