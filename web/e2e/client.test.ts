@@ -182,6 +182,27 @@ describe("web client against the real server", { skip }, () => {
     await w.page.close();
   });
 
+  test("in the model view: Alt+L relabels the top bar, Back is refused, Close returns to the list", async () => {
+    const w = await open();
+    await row(w.page, "Tiny <i>model</i>").locator("td").nth(1).click();
+    await modelLoaded(w.page);
+    const close = w.page.locator("#topc .menuitem2");
+    await w.page.keyboard.press("Alt+KeyL");
+    await w.page.locator("#topc .menuitem2", { hasText: "关闭" }).waitFor();
+    await w.page.keyboard.press("Alt+KeyL");
+    await w.page.locator("#topc .menuitem2", { hasText: "Close" }).waitFor();
+    await w.page.goBack();
+    await w.page.locator("#msgbox").waitFor();
+    assert.equal(await w.page.locator("#msgbox .msgtext").textContent(), "Please use Close button to exit this model");
+    await w.page.click("#msgbox .msgok");
+    assert.ok(await close.isVisible());
+    await Promise.all([w.page.waitForEvent("load"), close.click()]);
+    await row(w.page, "Tiny <i>model</i>").waitFor();
+    assert.deepEqual(w.dialogs, []); // no leave question on Close
+    assert.deepEqual(w.errors, []);
+    await w.page.close();
+  });
+
   test("the model list shows states and the actions each state allows", async () => {
     const w = await open();
     await w.page.locator("#history table").waitFor();
