@@ -3,7 +3,7 @@
 const SHEET = `
 html,body{margin:0;padding:0;width:100%;height:100%;overflow:hidden;font-family:Arial,Helvetica,sans-serif;font-size:14px}
 div{position:absolute}
-#root{left:0;top:0;right:0;bottom:0}
+#root{left:0;top:0;right:0;bottom:0;background:#fff}
 #index{left:0;top:0;right:0;bottom:0;display:flex;flex-direction:column;align-items:center;justify-content:center;text-align:center;overflow:auto}
 #index>div{position:relative}
 #updiv{max-width:90%}
@@ -39,8 +39,8 @@ div{position:absolute}
 #topc{left:0;top:0;right:0;height:35px;background:#5577FF;color:#fff}
 #topc .load{position:absolute;left:8px;top:10px}
 #topc .menuitem2{position:absolute;left:36px;top:0;line-height:35px;cursor:pointer;font-weight:bold}
-#leftc{left:0;top:36px;bottom:0;width:200px;border-right:1px solid #ccc;overflow:auto}
-#rightc{left:202px;top:36px;right:0;bottom:0;overflow:hidden}
+#leftc{left:0;top:35px;bottom:0;width:200px;border-right:1px solid #ccc;overflow:auto}
+#rightc{left:202px;top:35px;right:0;bottom:0;overflow:hidden}
 .sqlkey{color:green;font-style:italic}
 `;
 
