@@ -1,8 +1,9 @@
 // The encoded model: paragraphs of blocks of records of fields, each part
-// carrying its length in front.
+// carrying its length in front. Every length counts code points, never bytes.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,13 +18,16 @@ class DMObject;
 // hand a broken frame to a browser.
 class ModelTooLarge : public std::runtime_error {
  public:
-  explicit ModelTooLarge(const std::string& what) : std::runtime_error("model too large: " + what) {}
+  explicit ModelTooLarge(const std::string& what)
+      : std::runtime_error("model too large: " + what) {}
 };
 
 using Pieces = std::vector<std::string>;
 
 struct EncodeParagraph {
   Pieces Result;
+  // Code points of the blocks written here (headers included); the count
+  // prefix of paragraph 0 is not counted.
   int64_t ParaLen = 0;
   std::string toString() const;
 };
@@ -32,8 +36,9 @@ struct EncodeResult {
   std::vector<EncodeParagraph> Result{EncodeParagraph{}};
   DMIndex* BelongIndex = nullptr;
 
-  // Writes one block (header of 8 digits, then the pieces) into the last
-  // paragraph; a paragraph that reaches 40960 characters is closed.
+  // Writes one block (header of 8 digits, then the pieces, `length` code
+  // points in all) into the last paragraph; a paragraph that reaches 40960
+  // characters is closed and later blocks go to a new one.
   void addResult(int64_t length, int kind, Pieces&& pieces);
   int64_t currentSpaceLen() const { return Result.back().ParaLen; }
   bool willNewParagraph(int64_t n) const { return currentSpaceLen() + n >= kParagraphLimit; }
@@ -46,22 +51,79 @@ struct EncodeResult {
 
 // Upper-case hexadecimal, zero-padded to at least `width` digits.
 std::string int216S(int64_t value, int width);
-// The same, but a value that needs more than `width` digits throws
-// ModelTooLarge naming `what`: a frame must never break.
+// The same, but a value that needs more than `width` digits (or is
+// negative) throws ModelTooLarge naming `what`: a frame must never break.
 std::string int216SFit(int64_t value, int width, std::string_view what);
 
-// Record text of one object and its length in code points.
+// Widths of the format.
+inline constexpr int64_t kMaxHeadId = 0xFFFF;       // ids in heads, 4 digits
+inline constexpr int64_t kMaxFieldLen = 32767;      // field value, 5-digit header / 32
+inline constexpr int64_t kMaxRecordLen = 0xFFFFF;   // record text, 5 digits
+inline constexpr int64_t kMaxBlockLen = 0xFFFFFFF;  // block body, 8 digits / 16
+
+// A record text while it is built, with its length in code points kept as
+// it grows, so that no record is ever scanned twice.
 struct EncodedRecord {
   std::string text;
   int64_t length = 0;
+
+  // Heads and headers: ASCII, one code point per byte.
+  void ascii(std::string_view s) {
+    text += s;
+    length += static_cast<int64_t>(s.size());
+  }
+  void append(std::string_view utf8, int64_t codePoints) {
+    text += utf8;
+    length += codePoints;
+  }
+  bool empty() const { return text.empty(); }
 };
 
+// How an object is named in a "model too large" message.
+std::string describeObject(const DMObject& o);
+
+// `s` itself when it is valid UTF-8, else its repair in `storage`: one
+// U+FFFD per invalid sequence, as a browser decodes it, so that the lengths
+// written agree with what the reader counts.
+std::string_view validText(std::string_view s, std::string& storage);
+
+// Head items. Ids go in 4 hexadecimal digits; an id above 65535 throws
+// ModelTooLarge, a negative id (an object the numbering skipped) is
+// written as "0000", the id of nothing.
+std::string headIDText(int64_t id, const DMObject& owner, std::string_view role);
+void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec);
+void encodeObjectID(const DMObject& o, EncodedRecord& rec);
+void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec);
+void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
+                         std::string_view defaultText, EncodedRecord& rec);
+// Bit i set when the i-th property is the integer 1.
+int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys);
+
+// Fields. A text longer than 32767 code points becomes several fields of
+// the same tag; text that is not valid UTF-8 is written as a browser would
+// decode it (one U+FFFD per invalid sequence), so lengths always agree.
+void encodeTextField(int tag, std::string_view text, EncodedRecord& rec);
+void encodeIntField(int tag, int64_t value, EncodedRecord& rec);
+// One field whose value is already measured and valid (nested records, id
+// runs); a value over 32767 code points throws ModelTooLarge naming `owner`.
+void encodeRawField(const DMObject& owner, int tag, std::string_view value, int64_t codePoints,
+                    EncodedRecord& rec);
+// The 4-digit ids of a child list, one after another, under `tag`;
+// nothing when the list is empty.
+void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecord& rec);
+// Each (value, label) pair of `listOfValues` as "value$1%F#label".
+void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec);
+
 // Field writer: the tag of each key is its position in `keys`.
-void autoEncode(const DMObject& o, const std::vector<std::string_view>& keys, Pieces& pieces);
-// Nested-record writer: one field per child of the named lists.
-void autoEncode2(const DMObject& o, const std::vector<std::string_view>& lists,
-                 const std::vector<int>& tags, int shift, Pieces& pieces);
-// The object dispatcher: chooses the record writer by type name.
+void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
+                EncodedRecord& rec);
+// Nested-record writer: one field per child of the named lists, the header
+// being the child's length shifted by `shift` plus the list's tag.
+void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
+                 std::initializer_list<int> tags, int shift, EncodedRecord& rec);
+
+// The object dispatcher: chooses the record writer by type name. An empty
+// record means that nothing is written for the object.
 EncodedRecord encodeAObject(const DMObject& o);
 void encodeObjectArray(const std::vector<DMObject*>& objects, int kind, bool splittable,
                        std::string_view target, EncodeResult& result);

@@ -1,0 +1,186 @@
+// The writing primitives of records: head ids, flag digits and fields.
+#include <string>
+
+#include "dm_index.h"
+#include "dm_object.h"
+#include "encode.h"
+#include "utf8.h"
+
+namespace vantorel {
+
+namespace {
+
+std::string fieldHeader(int64_t length, int tag) { return int216S(length * 32 + tag, 5); }
+
+const std::string* textProperty(const DMObject& o, std::string_view key) {
+  const Value* v = o.FindProperty(key);
+  return v ? std::get_if<std::string>(v) : nullptr;
+}
+
+}  // namespace
+
+std::string describeObject(const DMObject& o) {
+  for (std::string_view key : {"name", "code", "cid"})
+    if (const std::string* s = textProperty(o, key); s && !s->empty())
+      return o.Name + " \"" + *s + "\"";
+  return o.Name + " " + std::to_string(o.ID);
+}
+
+std::string_view validText(std::string_view s, std::string& storage) {
+  if (IsValidUtf8(s)) return s;
+  storage = SanitizeUtf8(s);
+  return storage;
+}
+
+std::string headIDText(int64_t id, const DMObject& owner, std::string_view role) {
+  if (id < 0) {
+    // Only an object whose type has no counter has a negative id; no record
+    // carries that id, so the reference is written as the id of nothing.
+    owner.BelongIndex->log("WARNING: id without number written as 0000:", role, "of",
+                           describeObject(owner));
+    return "0000";
+  }
+  if (id > kMaxHeadId)
+    throw ModelTooLarge(std::string(role) + " of " + describeObject(owner) + " is " +
+                        std::to_string(id) + ", above " + std::to_string(kMaxHeadId));
+  return int216S(id, 4);
+}
+
+void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec) {
+  rec.ascii(headIDText(id, owner, role));
+}
+
+void encodeObjectID(const DMObject& o, EncodedRecord& rec) { encodeHeadID(o.ID, o, "id", rec); }
+
+void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadID(o.ID, o, "id", rec);
+  encodeHeadID(o.PID, o, "parent id", rec);
+}
+
+void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
+                         std::string_view defaultText, EncodedRecord& rec) {
+  const DMObject* child = o.OneChildNode(key);
+  if (!child) {
+    rec.ascii(defaultText);
+    return;
+  }
+  if (width == 4) {
+    encodeHeadID(child->ID, o, key, rec);
+    return;
+  }
+  if (child->ID < 0) {
+    rec.ascii(std::string(static_cast<size_t>(width), '0'));
+    return;
+  }
+  rec.ascii(int216SFit(child->ID, width, std::string(key) + " of " + describeObject(o)));
+}
+
+int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys) {
+  int bits = 0, bit = 1;
+  for (std::string_view key : keys) {
+    const Value* v = o.FindProperty(key);
+    const int64_t* i = v ? std::get_if<int64_t>(v) : nullptr;
+    if (i && *i == 1) bits |= bit;
+    bit <<= 1;
+  }
+  return bits;
+}
+
+void encodeTextField(int tag, std::string_view text, EncodedRecord& rec) {
+  if (text.empty()) return;
+  std::string storage;
+  std::string_view s = validText(text, storage);
+  auto n = static_cast<int64_t>(Utf8Length(s));
+  while (n > kMaxFieldLen) {
+    std::string_view chunk = Utf8Prefix(s, kMaxFieldLen);
+    rec.ascii(fieldHeader(kMaxFieldLen, tag));
+    rec.append(chunk, kMaxFieldLen);
+    s.remove_prefix(chunk.size());
+    n -= kMaxFieldLen;
+  }
+  rec.ascii(fieldHeader(n, tag));
+  rec.append(s, n);
+}
+
+void encodeIntField(int tag, int64_t value, EncodedRecord& rec) {
+  std::string d = std::to_string(value);
+  rec.ascii(fieldHeader(static_cast<int64_t>(d.size()), tag));
+  rec.ascii(d);
+}
+
+void encodeRawField(const DMObject& owner, int tag, std::string_view value, int64_t codePoints,
+                    EncodedRecord& rec) {
+  if (codePoints > kMaxFieldLen)
+    throw ModelTooLarge("a field of " + describeObject(owner) + " has " +
+                        std::to_string(codePoints) + " characters, more than " +
+                        std::to_string(kMaxFieldLen));
+  rec.ascii(fieldHeader(codePoints, tag));
+  rec.append(value, codePoints);
+}
+
+void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecord& rec) {
+  const auto& members = o.ChildNodes(list);
+  if (members.empty()) return;
+  std::string run;
+  run.reserve(members.size() * 4);
+  for (const DMObject* m : members) run += m ? headIDText(m->ID, o, list) : "0000";
+  encodeRawField(o, tag, run, static_cast<int64_t>(run.size()), rec);
+}
+
+void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec) {
+  const Value* v = o.FindProperty("listOfValues");
+  if (!v) return;
+  const auto* pairs = std::get_if<std::vector<TextPair>>(v);
+  if (!pairs) {
+    o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), "listOfValues");
+    return;
+  }
+  std::string entry;
+  for (const auto& [value, label] : *pairs) {
+    entry.assign(value);
+    entry += "$1%F#";
+    entry += label;
+    encodeTextField(tag, entry, rec);
+  }
+}
+
+void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
+                EncodedRecord& rec) {
+  int tag = 0;
+  for (std::string_view key : keys) {
+    if (const Value* v = o.FindProperty(key)) {
+      if (const auto* s = std::get_if<std::string>(v)) {
+        encodeTextField(tag, *s, rec);
+      } else if (const auto* i = std::get_if<int64_t>(v)) {
+        encodeIntField(tag, *i, rec);
+      } else if (const auto* obj = std::get_if<DMObject*>(v)) {
+        if (*obj) encodeIntField(tag, (*obj)->ID, rec);
+      } else {
+        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key);
+      }
+    } else if (const DMObject* child = o.OneChildNode(key)) {
+      encodeIntField(tag, child->ID, rec);
+    }
+    ++tag;
+  }
+}
+
+void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
+                 std::initializer_list<int> tags, int shift, EncodedRecord& rec) {
+  const int* tag = tags.begin();
+  for (std::string_view list : lists) {
+    for (const DMObject* child : o.ChildNodes(list)) {
+      if (!child) continue;
+      EncodedRecord c = encodeAObject(*child);
+      if (c.length > (0xFFFFF >> shift))
+        throw ModelTooLarge("the record of " + describeObject(*child) + " in " + describeObject(o) +
+                            " has " + std::to_string(c.length) + " characters, more than " +
+                            std::to_string(0xFFFFF >> shift));
+      rec.ascii(int216S((c.length << shift) + *tag, 5));
+      rec.append(c.text, c.length);
+    }
+    ++tag;
+  }
+}
+
+}  // namespace vantorel

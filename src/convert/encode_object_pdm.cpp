@@ -1,0 +1,115 @@
+// Records of the physical model: tables with their columns, keys, indexes
+// and triggers, views, references, procedures and sequences.
+#include "dm_index.h"
+#include "encode_object.h"
+
+namespace vantorel {
+
+EncodedRecord encodeAObject_procedure(const DMObject& o) {
+  return encodeHeadAndFields(o, true, {"name", "code", "text", "stereoType", "comment", "user"});
+}
+
+EncodedRecord encodeAObject_sequence(const DMObject& o) {
+  return encodeHeadAndFields(o, true, {"name", "code", "stereoType", "physicalOptions", "owner"});
+}
+
+EncodedRecord encodeAObject_table(const DMObject& o) {
+  EncodedRecord rec =
+      encodeHeadAndFields(o, true,
+                          {"name", "code", "stereoType", "comment", "physicalOptions", "number",
+                           "rowGrowthRate", "dimensionalType", "generate", "primaryKey", "owner"});
+  // Columns first: keys name them by id.
+  autoEncode2(o, {"columns", "keys", "indexes", "triggers"}, {11, 12, 13, 14}, 5, rec);
+  for (const DMObject* p : o.ChildNodes("procedures"))
+    if (p) encodeIntField(15, p->ID, rec);
+  return rec;
+}
+
+EncodedRecord encodeAObject_column(const DMObject& o) {
+  const DMObject* domain = o.OneChildNode("domain");
+  if (domain && domain->Name == "shortcut") domain = domain->OneChildNode("object");
+  EncodedRecord rec;
+  encodeObjectID(o, rec);
+  rec.ascii(int216S(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "identity"}), 2));
+  if (domain) {
+    autoEncode(o, {"name", "code", "stereoType", "comment", "sequence"}, rec);
+    encodeIntField(16, domain->ID, rec);
+    o.BelongIndex->log("DEBUG:::");
+    domain->Print();
+    return rec;
+  }
+  autoEncode(
+      o,
+      {"name", "code", "stereoType", "comment", "sequence", "dataType", "length", "precision",
+       "lowValue", "highValue", "defaultValue", "characterCase", "canNotModify", "noSpace"},
+      rec);
+  encodeValueList(o, 17, rec);
+  return rec;
+}
+
+EncodedRecord encodeAObject_key(const DMObject& o) {
+  EncodedRecord rec;
+  encodeObjectID(o, rec);
+  rec.ascii(flagBits(o, {"isPrimary"}) ? "1" : "0");
+  autoEncode(o, {"name", "code", "stereoType", "comment", "physicalOptions", "constraintName"},
+             rec);
+  encodeIDRun(o, "columns", 16, rec);
+  return rec;
+}
+
+EncodedRecord encodeAObject_index(const DMObject& o) {
+  return encodeHeadAndFields(o, false,
+                             {"name", "code", "stereoType", "comment", "user", "physicalOptions"});
+}
+
+EncodedRecord encodeAObject_trigger(const DMObject& o) {
+  return encodeHeadAndFields(o, false, {"name", "code", "stereoType", "comment", "text", "user"});
+}
+
+EncodedRecord encodeAObject_view(const DMObject& o) {
+  EncodedRecord rec = encodeHeadAndFields(o, true,
+                                          {"name", "code", "stereoType", "comment",
+                                           "dimensionalType", "generate", "usage", "owner", "sql"});
+  autoEncode2(o, {"columns"}, {16}, 5, rec);
+  return rec;
+}
+
+EncodedRecord encodeAObject_vcolumn(const DMObject& o) {
+  return encodeHeadAndFields(o, false, {"name", "code"});
+}
+
+EncodedRecord encodeAObject_reference(const DMObject& o) {
+  if (!o.OneChildNode("ptable") || !o.OneChildNode("ctable")) return {};
+  EncodedRecord rec;
+  rec.ascii("1");
+  encodeObjectID(o, rec);
+  autoEncode(o,
+             {"name", "code", "stereoType", "comment", "roleParent", "roleChild", "cardinality",
+              "updateConstraint", "deleteConstraint", "ptable", "ctable", "parentKeyName",
+              "foreignKeyConstraintName"},
+             rec);
+  autoEncode2(o, {"joins"}, {16}, 5, rec);
+  return rec;
+}
+
+EncodedRecord encodeAObject_referenceJoin(const DMObject& o) {
+  return encodeFieldsOnly(o, {"columncode1", "columncode2"});
+}
+
+EncodedRecord encodeAObject_vreference(const DMObject& o) {
+  if (!o.OneChildNode("pvtable") || !o.OneChildNode("pctable")) return {};
+  EncodedRecord rec;
+  rec.ascii("2");
+  encodeObjectID(o, rec);
+  autoEncode(
+      o, {"name", "code", "stereoType", "comment", "roleParent", "roleChild", "pvtable", "pctable"},
+      rec);
+  autoEncode2(o, {"joins"}, {16}, 5, rec);
+  return rec;
+}
+
+EncodedRecord encodeAObject_vreferenceJoin(const DMObject& o) {
+  return encodeFieldsOnly(o, {"columncode1", "columncode2"});
+}
+
+}  // namespace vantorel
