@@ -1,0 +1,15 @@
+// The converter library behind the conversion task.
+#include "convert/resolve.h"
+#include "upload_task.h"
+
+namespace vantorel {
+
+ConversionSteps RealConversionSteps() {
+  ConversionSteps steps;
+  steps.load = [](const std::string& path, LoadedModel& out) { return LoadXML2Object(path, out); };
+  steps.resolve = [](DMObject* root) { return DoAfterLoaded(root); };
+  steps.encode = [](DMIndex& index) { return index.Encode(); };
+  return steps;
+}
+
+}  // namespace vantorel

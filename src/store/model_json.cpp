@@ -1,0 +1,154 @@
+#include "model_json.h"
+
+namespace vantorel {
+
+namespace {
+
+OrderedJson historyJson(const DMModelHistory& h) {
+  OrderedJson j = OrderedJson::object();
+  j["id"] = h.ID;
+  j["seq"] = h.VerSeq;
+  j["user"] = h.User;
+  j["userid"] = h.UserID;
+  j["version"] = h.Version;
+  j["filename"] = h.FileName;
+  j["state"] = h.State;
+  j["time"] = h.Time;
+  j["lfilename"] = h.LocalFileName;
+  return j;
+}
+
+OrderedJson entityJson(const EntityData& e) {
+  OrderedJson j = OrderedJson::object();
+  j["ID"] = e.ID;
+  j["ObjectType"] = e.ObjectType;
+  j["Name"] = e.Name;
+  j["Code"] = e.Code;
+  j["AttrNames"] = e.AttrNames;
+  j["AttrCodes"] = e.AttrCodes;
+  return j;
+}
+
+void readEntity(JsonFields& f, EntityData& e) {
+  f.Int("ID", e.ID)
+      .Int("ObjectType", e.ObjectType)
+      .Text("Name", e.Name)
+      .Text("Code", e.Code)
+      .Text("AttrNames", e.AttrNames)
+      .Text("AttrCodes", e.AttrCodes);
+}
+
+void readHistory(JsonFields& f, DMModelHistory& h) {
+  f.Int("id", h.ID)
+      .Int("seq", h.VerSeq)
+      .Text("user", h.User)
+      .Int("userid", h.UserID)
+      .Text("version", h.Version)
+      .Text("filename", h.FileName)
+      .Int("state", h.State)
+      .Text("time", h.Time)
+      .Text("lfilename", h.LocalFileName);
+}
+
+}  // namespace
+
+std::string ModelListToJson(const std::vector<std::shared_ptr<DMModel>>& models) {
+  OrderedJson arr = OrderedJson::array();
+  for (const auto& m : models) {
+    OrderedJson j = OrderedJson::object();
+    j["id"] = m->ID;
+    j["name"] = m->Name;
+    j["version"] = m->Version;
+    j["state"] = m->State;
+    j["seq"] = m->VerSeq;
+    arr.push_back(std::move(j));
+  }
+  return DumpJson(arr);
+}
+
+std::string HistoryToJson(const std::vector<DMModelHistory>& history) {
+  OrderedJson arr = OrderedJson::array();
+  for (const auto& h : history) arr.push_back(historyJson(h));
+  return DumpJson(arr);
+}
+
+std::string ModelDataToJson(const DMModelData* data) {
+  if (!data) return "null";
+  OrderedJson j = OrderedJson::object();
+  j["EncodeData"] = data->EncodeData ? OrderedJson(*data->EncodeData) : OrderedJson(nullptr);
+  if (data->SearchData) {
+    OrderedJson arr = OrderedJson::array();
+    for (const auto& e : *data->SearchData) arr.push_back(entityJson(e));
+    j["SearchData"] = std::move(arr);
+  } else {
+    j["SearchData"] = nullptr;
+  }
+  return DumpJson(j);
+}
+
+std::string DealStateToJson(const DealState& s) {
+  OrderedJson j = OrderedJson::object();
+  j["state"] = s.State;
+  j["progress"] = s.Progress;
+  j["message"] = s.Message;
+  return DumpJson(j);
+}
+
+std::string SearchResultToJson(const std::vector<SearchHit>& hits) {
+  OrderedJson arr = OrderedJson::array();
+  for (const auto& [id, type] : hits) arr.push_back(OrderedJson::array({id, type}));
+  return DumpJson(arr);
+}
+
+std::string ModelListFromJson(std::string_view text, std::vector<std::shared_ptr<DMModel>>& out) {
+  out.clear();
+  nlohmann::json doc;
+  if (auto err = ParseJson(text, doc); !err.empty()) return err;
+  if (auto err = ExpectArray(doc, "the model list"); !err.empty()) return err;
+  if (doc.is_null()) return {};
+  for (const auto& item : doc) {
+    if (auto err = ExpectObject(item, "a model"); !err.empty()) return err;
+    auto m = std::make_shared<DMModel>();
+    JsonFields f(item);
+    f.Int("id", m->ID).Text("name", m->Name).Text("version", m->Version).Int("state", m->State).Int("seq", m->VerSeq);
+    if (!f.error().empty()) return f.error();
+    out.push_back(std::move(m));
+  }
+  return {};
+}
+
+std::string HistoryFromJson(std::string_view text, std::vector<DMModelHistory>& out) {
+  out.clear();
+  nlohmann::json doc;
+  if (auto err = ParseJson(text, doc); !err.empty()) return err;
+  return ReadObjectArray(doc, "the history", out, readHistory);
+}
+
+std::string ModelDataFromJson(std::string_view text, std::shared_ptr<const DMModelData>& out) {
+  out.reset();
+  nlohmann::json doc;
+  if (auto err = ParseJson(text, doc); !err.empty()) return err;
+  if (auto err = ExpectObject(doc, "the model data"); !err.empty()) return err;
+  if (doc.is_null()) return {};
+  auto data = std::make_shared<DMModelData>();
+  JsonFields f(doc);
+  if (const nlohmann::json* enc = f.Member("EncodeData"); enc && !enc->is_null()) {
+    if (auto err = ExpectArray(*enc, "EncodeData"); !err.empty()) return err;
+    std::vector<std::string> paragraphs;
+    paragraphs.reserve(enc->size());
+    for (const auto& p : *enc) {
+      if (!p.is_string()) return std::string("json: cannot read EncodeData: expected a text, found ") + p.type_name();
+      paragraphs.push_back(p.get<std::string>());
+    }
+    data->EncodeData = std::move(paragraphs);
+  }
+  if (const nlohmann::json* search = f.Member("SearchData"); search && !search->is_null()) {
+    std::vector<EntityData> records;
+    if (auto err = ReadObjectArray(*search, "SearchData", records, readEntity); !err.empty()) return err;
+    data->SearchData = std::move(records);
+  }
+  out = std::move(data);
+  return {};
+}
+
+}  // namespace vantorel

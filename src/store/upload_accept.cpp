@@ -1,0 +1,95 @@
+#include "upload_accept.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "convert/log.h"
+#include "password.h"
+
+namespace vantorel {
+
+namespace {
+
+std::string failedReply(const std::string& message) {
+  return "{\"result\":-1, \"message\":\"" + message + "\"}";
+}
+
+bool exists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string UploadTooLargeBody(int64_t maxBytes) {
+  return failedReply("file too large: the limit is " + std::to_string(maxBytes >> 20) + " MiB");
+}
+
+UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const StoreFilePart& store) {
+  Log out = Log::Stdout();
+  std::string userName;
+  if (auto user = ctx.users.GetUser(req.userid)) userName = user->Name;
+
+  if (!req.hasFile) {
+    out("ERROR:upload file failed:", req.fileError, ", name:", req.modelname, "version:", req.version);
+    return {503, {}};
+  }
+  if (req.modelname.empty() || req.version.empty()) {
+    out("ERROR:upload file failed:", ", name:", req.modelname, "version:", req.version);
+    return {503, {}};
+  }
+  if (req.fileSize > ctx.maxUploadBytes) return {200, UploadTooLargeBody(ctx.maxUploadBytes)};
+
+  std::shared_ptr<DMModel> model;
+  if (req.fileid != 0) {
+    model = ctx.models.GetModelVerSeq(req.fileid);
+    if (!model) return {200, failedReply("model id " + std::to_string(req.fileid) + " not exist")};
+  } else if (auto err = ctx.models.NewModel(req.modelname, model); !err.empty()) {
+    return {200, failedReply(err)};
+  }
+
+  // Stored copies are never changed: a name already taken (same second,
+  // same file, same random number) is drawn again.
+  std::string uploadDir = ctx.models.GetUploadDir();
+  std::string storedName, storedPath;
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    storedName = StoredUploadName(SystemNow(), model->ID, model->ReadVerSeq(), StoredNameRandom(), req.fileName);
+    storedPath = uploadDir + "/" + storedName;
+    if (!exists(storedPath)) break;
+  }
+  if (auto err = store(storedPath); !err.empty()) {
+    std::remove(storedPath.c_str());
+    return {200, failedReply("save file failed: " + err)};
+  }
+
+  int64_t dealSeq = ctx.models.NewStateMgr();
+  ConversionJob job{req.fileName, dealSeq, storedPath, model->ID, storedName, req.version, req.userid, userName};
+  DMModelMgr& models = ctx.models;
+  ConversionSteps steps = ctx.steps;
+  if (!ctx.pool.Submit([&models, steps, job] { RunConversion(models, steps, job); }))
+    models.UpdateDealState(dealSeq, kDealFailed, 100, req.fileName + "处理失败: server is stopping");
+
+  return {200, "{\"result\":0, \"fileid\":" + std::to_string(model->ID) + ", \"dealseq\":" +
+                   std::to_string(dealSeq) + "}"};
+}
+
+UploadReply AcceptUpload(const UploadRequest& req, const StoreFilePart& store) {
+  static UploadContext ctx{GetMgr(), GetUserMgr(), GetConversionPool(), RealConversionSteps()};
+  return AcceptUpload(ctx, req, store);
+}
+
+StoreFilePart MoveReceivedFile(const std::string& receivedPath) {
+  return [receivedPath](const std::string& path) -> std::string {
+    if (::rename(receivedPath.c_str(), path.c_str()) != 0) return std::strerror(errno);
+    return {};
+  };
+}
+
+std::string IncomingUploadPath(const std::string& uploadDir) {
+  return uploadDir + "/.incoming-" + RandomKeyHex();
+}
+
+}  // namespace vantorel
