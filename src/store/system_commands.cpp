@@ -1,18 +1,8 @@
-#include "user_requests.h"
-
-#include <charconv>
+#include "system_commands.h"
 
 #include "query_escape.h"
 
 namespace vantorel {
-
-int64_t ParseDecimalOrZero(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  int64_t v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v, 10);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return 0;
-  return v;
-}
 
 CommandReply SystemCommand(UserMgr& mgr, const SystemRequest& req) {
   CommandReply reply;
@@ -42,28 +32,6 @@ CommandReply SystemCommand(UserMgr& mgr, const SystemRequest& req) {
     return reply;
   }
   return {503, {}, {}};
-}
-
-LoginDecision LoginFilter(UserMgr& mgr, std::string_view useridCookie, std::string_view userkeyCookie) {
-  LoginDecision d;
-  int64_t id = ParseDecimalOrZero(useridCookie);
-  if (!mgr.HasSystemInited()) {
-    d.status = 400;
-    return d;
-  }
-  if (id == 0) {
-    d.status = 403;
-    return d;
-  }
-  UserCheck check = mgr.CheckUser(id, std::string(userkeyCookie));
-  if (!check.valid) {
-    d.status = 403;
-    return d;
-  }
-  if (check.renewed) d.cookies.emplace_back("userkey", check.key);
-  d.userId = check.id;
-  d.userName = check.name;
-  return d;
 }
 
 }  // namespace vantorel

@@ -1,9 +1,7 @@
-// The /s commands with their exact replies, and the login filter.
+// The /s commands with their exact replies.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
-#include "store/user_requests.h"
+#include "store/system_commands.h"
 #include "store_test_util.h"
 
 namespace vantorel {
@@ -15,7 +13,6 @@ class SystemCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     mgr_.SetPasswordIterationsForTest(1000);
-    mgr_.SetClockForTest([this] { return now_; });
     ASSERT_EQ(mgr_.SetRootDir(root_.path()), "");
     ASSERT_EQ(mgr_.LoadFromFile(), "");
   }
@@ -25,7 +22,6 @@ class SystemCommands : public ::testing::Test {
   }
 
   TempRoot root_;
-  TimePoint now_ = std::chrono::system_clock::now();
   UserMgr mgr_;
 };
 
@@ -75,45 +71,6 @@ TEST_F(SystemCommands, LoginRegistersTheEncodedNameAndSetsBothCookies) {
   CommandReply plus = run("login", "pw", "a+b", "other");
   ExpectReply(plus, {200, R"({"result":0})"}, "plus sign");
   EXPECT_EQ(mgr_.GetUser(2)->Name, "a%2Bb");
-}
-
-TEST_F(SystemCommands, LoginFilter) {
-  EXPECT_EQ(LoginFilter(mgr_, "", "").status, 400);
-  run("set", "pw");
-  CommandReply login = run("login", "pw", "ann", "e");
-  std::string key = login.cookies[1].second;
-
-  struct Case {
-    std::string id, key;
-    int status;
-  } cases[] = {
-      {"", "", 403}, {"1", "", 403}, {"1", "bad", 403}, {"2", key, 403}, {"x1", key, 403}, {"0", key, 403},
-      {"1", key, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(LoginFilter(mgr_, c.id, c.key).status, c.status) << c.id << " " << c.key;
-
-  LoginDecision ok = LoginFilter(mgr_, "1", key);
-  EXPECT_TRUE(ok.cookies.empty());
-  EXPECT_EQ(ok.userId, 1);
-  EXPECT_EQ(ok.userName, "ann");
-
-  now_ += std::chrono::hours(24);
-  LoginDecision renewed = LoginFilter(mgr_, "1", key);
-  EXPECT_EQ(renewed.status, 0);
-  ASSERT_EQ(renewed.cookies.size(), 1u);
-  EXPECT_EQ(renewed.cookies[0].first, "userkey");
-  EXPECT_NE(renewed.cookies[0].second, key);
-  EXPECT_EQ(LoginFilter(mgr_, "1", key).status, 403);
-  EXPECT_EQ(LoginFilter(mgr_, "1", renewed.cookies[0].second).status, 0);
-}
-
-TEST(RequestParams, DecimalOrZero) {
-  struct Case {
-    const char* in;
-    int64_t out;
-  } cases[] = {{"", 0}, {"12", 12}, {"+7", 7}, {"-3", -3}, {"12a", 0}, {" 1", 0}, {"0x10", 0},
-               {"99999999999999999999", 0}};
-  for (const auto& c : cases) EXPECT_EQ(ParseDecimalOrZero(c.in), c.out) << c.in;
 }
 
 }  // namespace
