@@ -54,6 +54,7 @@ UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const Sto
   // Stored copies are never changed: a name already taken (same second,
   // same file, same random number) is drawn again.
   std::string uploadDir = ctx.models.GetUploadDir();
+  if (uploadDir.empty()) return {200, failedReply("save file failed: upload directory not set")};
   std::string storedName, storedPath;
   for (int attempt = 0; attempt < 16; ++attempt) {
     storedName = StoredUploadName(SystemNow(), model->ID, model->ReadVerSeq(), StoredNameRandom(), req.fileName);
