@@ -67,8 +67,11 @@ bool HttpServer::Run(int64_t port) {
   if (!server_.bind_to_port("::", static_cast<int>(port)) &&
       !server_.bind_to_port("0.0.0.0", static_cast<int>(port)))
     return false;
+  server_.WidenBacklog();
   return server_.listen_after_bind();
 }
+
+void HttpServer::Listener::WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
 void HttpServer::Stop() { server_.stop(); }
 

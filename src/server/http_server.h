@@ -23,8 +23,15 @@ class HttpServer {
   Router& router() { return router_; }
 
  private:
+  // httplib listens with a backlog of 5: a burst of new connections beyond
+  // that waits a second for a SYN retry. The socket is widened after binding.
+  class Listener : public httplib::Server {
+   public:
+    void WidenBacklog();
+  };
+
   Router router_;
-  httplib::Server server_;
+  Listener server_;
 };
 
 }  // namespace vantorel
