@@ -1,7 +1,136 @@
 #include "style_mgr.h"
 
+#include "dm_index.h"
+#include "dm_object.h"
+#include "style_encode.h"
+
 namespace vantorel {
 
-std::unique_ptr<StyleMgr> NewStyleMgr(DMIndex* index) { return std::make_unique<StyleMgr>(index); }
+namespace {
+constexpr const char kFontFull[] = "WARNING, fontStyles number too big";
+constexpr const char kSymbolFontFull[] = "WARING: symbolFontStyles number too big";
+constexpr const char kLineFillFull[] = "WARNING: lineFillStyle number is too big";
+constexpr const char kFilterFull[] = "WARNING: entityFilterStyle number is too big";
+}  // namespace
+
+std::unique_ptr<StyleMgr> NewStyleMgr(DMIndex* index) {
+  auto mgr = std::make_unique<StyleMgr>(index);
+  mgr->initDefault();
+  return mgr;
+}
+
+void StyleMgr::initDefault() {
+  // The order fixes the numbers: line/fill 1, entity filter 1, table filter
+  // 2, font 1, symbol font 1. Diagrams without preferences fall back on them.
+  lineFillStyleFor("000000", "FFFFFF", 1, 0, "FFFFFF");
+
+  DMObject* entity = BelongIndex->NewDMObject("EntityFilterStyle");
+  entity->SetProperty("attributes", int64_t{1});
+  for (int64_t code : {0, 4, 61, 62}) entity->AddChildObject("attributesColumns", code);
+  addEntityFilterStyle(entity);
+
+  DMObject* table = BelongIndex->NewDMObject("TableFilterStyle");
+  table->SetProperty("displayName", int64_t{1});
+  for (int64_t code : {0, 5, 61, 62}) table->AddChildObject("columnsColumns", code);
+  addTableFilterStyle(table);
+
+  DMObject* font = fontStyleFor("000000", "Arial,8,N");
+  std::array<DMObject*, 19> fonts;
+  fonts.fill(font);
+  symbolFontStyleFor(fonts);
+}
+
+DMObject* StyleMgr::appendStyle(DMObject* style, const std::string& key,
+                                std::vector<DMObject*>& list, size_t limit,
+                                std::unordered_map<std::string, DMObject*>& uq,
+                                const char* message) {
+  if (list.size() >= limit) {
+    BelongIndex->log(message);
+    return list.back();
+  }
+  list.push_back(style);
+  style->SetID(static_cast<int64_t>(list.size()));
+  uq.emplace(key, style);
+  return style;
+}
+
+DMObject* StyleMgr::registerStyle(DMObject* style, std::vector<DMObject*>& list, size_t limit,
+                                  std::unordered_map<std::string, DMObject*>& uq,
+                                  const char* message) {
+  std::string key = encodeAStyleKey(*style);
+  auto it = uq.find(key);
+  if (it != uq.end()) return it->second;
+  return appendStyle(style, key, list, limit, uq, message);
+}
+
+DMObject* StyleMgr::addFontStyle(DMObject* style) {
+  return registerStyle(style, mFontStyles, kMaxFontStyles, fontStyleUQ, kFontFull);
+}
+
+DMObject* StyleMgr::addSymbolFontStyle(DMObject* style) {
+  return registerStyle(style, mSymbolFontStyles, kMaxSymbolFontStyles, symbolFontStyleUQ,
+                       kSymbolFontFull);
+}
+
+DMObject* StyleMgr::addLineFillStyle(DMObject* style) {
+  return registerStyle(style, mLineFillStyles, kMaxLineFillStyles, lineFillStyleUQ,
+                       kLineFillFull);
+}
+
+DMObject* StyleMgr::addEntityFilterStyle(DMObject* style) {
+  return registerStyle(style, mEntityFilterStyles, kMaxFilterStyles, entityFilterStyleUQ,
+                       kFilterFull);
+}
+
+DMObject* StyleMgr::addTableFilterStyle(DMObject* style) {
+  return registerStyle(style, mEntityFilterStyles, kMaxFilterStyles, tableFilterStyleUQ,
+                       kFilterFull);
+}
+
+// The three makers below look the key up first: a diagram with thousands of
+// symbols asks for the same few styles over and over, and should not leave
+// a discarded record behind for each ask.
+
+DMObject* StyleMgr::fontStyleFor(std::string color, std::string font) {
+  std::string key = fontStyleKey(color, font);
+  auto it = fontStyleUQ.find(key);
+  if (it != fontStyleUQ.end()) return it->second;
+  DMObject* style = BelongIndex->NewDMObject("FontStyle");
+  style->SetProperty("color", std::move(color));
+  style->SetProperty("font", std::move(font));
+  style->SetProperty("_encodeKey", key);
+  return appendStyle(style, key, mFontStyles, kMaxFontStyles, fontStyleUQ, kFontFull);
+}
+
+DMObject* StyleMgr::symbolFontStyleFor(const std::array<DMObject*, 19>& fonts) {
+  std::string key;
+  key.reserve(19 * 16);
+  for (DMObject* f : fonts) key += encodeAStyleKey(*f);
+  auto it = symbolFontStyleUQ.find(key);
+  if (it != symbolFontStyleUQ.end()) return it->second;
+  DMObject* style = BelongIndex->NewDMObject("SymbolFontStyle");
+  for (DMObject* f : fonts) style->AddChildObject("fontStyles", f);
+  style->SetProperty("_encodeKey", key);
+  return appendStyle(style, key, mSymbolFontStyles, kMaxSymbolFontStyles, symbolFontStyleUQ,
+                     kSymbolFontFull);
+}
+
+DMObject* StyleMgr::lineFillStyleFor(std::string lineColor, std::string fillColor,
+                                     int64_t dashType, int64_t gradientFillMode,
+                                     std::string gradientEndColor) {
+  std::string key = lineFillStyleKey(lineColor, fillColor, gradientFillMode, gradientEndColor,
+                                     dashType, BelongIndex->log);
+  auto it = lineFillStyleUQ.find(key);
+  if (it != lineFillStyleUQ.end()) return it->second;
+  DMObject* style = BelongIndex->NewDMObject("LineFillStyle");
+  style->SetProperty("lineColor", std::move(lineColor));
+  style->SetProperty("fillColor", std::move(fillColor));
+  style->SetProperty("dashType", dashType);
+  style->SetProperty("gradientFillMode", gradientFillMode);
+  style->SetProperty("gradientEndColor", std::move(gradientEndColor));
+  style->SetProperty("_encodeKey", key);
+  return appendStyle(style, key, mLineFillStyles, kMaxLineFillStyles, lineFillStyleUQ,
+                     kLineFillFull);
+}
 
 }  // namespace vantorel
