@@ -1,0 +1,137 @@
+#include "diagram_geometry.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "dm_index.h"
+#include "dm_object.h"
+#include "style_colors.h"
+#include "tag_tables.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int64_t kMaxCoord = 32767;
+
+// Wide arithmetic: a file may hold any 64-bit coordinate, and 11·v must
+// not overflow on the way to the (much smaller) scaled value.
+int64_t scale(int64_t v, int64_t bias) {
+  __int128 s = (static_cast<__int128>(v) * 11 + bias) / 800;
+  return static_cast<int64_t>(s);
+}
+
+}  // namespace
+
+int64_t scaleRectCoord(int64_t v) { return scale(v, 799); }
+int64_t scalePointCoord(int64_t v) { return scale(v, 400); }
+
+RectCorners parseRectText(std::string_view text) {
+  std::string t(text);
+  t += "  ";
+  std::string_view s = t;
+  RectCorners r;
+  size_t pos = 0;
+  auto next = [&](std::string_view sep) -> std::string_view {
+    size_t at = s.find(sep, pos);
+    if (at == std::string_view::npos) {
+      ++r.missing;
+      at = pos;
+    }
+    std::string_view before = s.substr(pos, at - pos);
+    pos = std::min(at + sep.size(), s.size());
+    return before;
+  };
+  next("((");
+  int64_t* slots[] = {&r.x1, &r.y1, &r.between, &r.x2, &r.y2};
+  const std::string_view seps[] = {",", ")", "(", ",", ")"};
+  for (int i = 0; i < 5; ++i) *slots[i] = DecimalOrZero(next(seps[i]));
+  return r;
+}
+
+int64_t directionQuadrant(int64_t sx, int64_t sy, int64_t ex, int64_t ey) {
+  if (sy <= ey) return sx < ex ? 1 : 2;
+  return sx >= ex ? 3 : 4;
+}
+
+std::string signMagnitude16(int64_t v) {
+  uint64_t bits = v > 0 ? static_cast<uint64_t>(v) : 0x8000 + (0 - static_cast<uint64_t>(v));
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "%04llX", static_cast<unsigned long long>(bits));
+  return buf;
+}
+
+bool parsePointList(std::string_view text, std::vector<int64_t>& out) {
+  size_t start = text.find("((");
+  if (text.empty() || start == std::string_view::npos) return false;
+  size_t pos = start + 2;
+  while (true) {
+    size_t comma = text.find(',', pos);
+    if (comma == std::string_view::npos) break;
+    int64_t x = DecimalOrZero(text.substr(pos, comma - pos));
+    pos = comma + 1;
+    size_t close = text.find(')', pos);
+    if (close == std::string_view::npos) break;
+    int64_t y = DecimalOrZero(text.substr(pos, close - pos));
+    out.push_back(scalePointCoord(x));
+    out.push_back(-scalePointCoord(y));
+    pos = close + 1;
+    size_t open = text.find('(', pos);
+    if (open == std::string_view::npos) break;
+    pos = open + 1;
+  }
+  return true;
+}
+
+void doAfterLoaded_Symbol(DMObject& symbol) {
+  const Log& log = symbol.BelongIndex->log;
+  const std::string cid = symbol.RawProperty("cid");
+  const std::string& lineColor = symbol.RawProperty("_lineColor");
+  if (!lineColor.empty()) symbol.SetProperty("lineColor", convertBGRTo16Color(lineColor));
+
+  const std::string& rectText = symbol.RawProperty("_rect");
+  if (rectText.empty()) log("WARNING: symbol._rect is null :", cid);
+  RectCorners c = parseRectText(rectText);
+  for (int i = 0; i < c.missing; ++i) log("WARNING: symbol._rect error", cid);
+
+  int64_t sx = scaleRectCoord(c.x1), sy = scaleRectCoord(c.y1);
+  int64_t ex = scaleRectCoord(c.x2), ey = scaleRectCoord(c.y2);
+  symbol.SetProperty("rd", directionQuadrant(sx, sy, ex, ey));
+
+  int64_t x = std::min(sx, ex);
+  int64_t m = std::max(sy, ey);
+  DMObject* rect = symbol.BelongIndex->NewDMObject("rect");
+  rect->SetProperty("x", x);
+  rect->SetProperty("y", -m);
+  rect->SetProperty("w", ex > sx ? ex - sx : sx - ex);
+  rect->SetProperty("h", ey > sy ? ey - sy : sy - ey);
+  symbol.SetChildObject("rect", rect);
+
+  // Only the written corner is limited; the sizes keep their values.
+  if (x > kMaxCoord) {
+    log("sx too large: ", x, cid);
+    x = kMaxCoord;
+  }
+  if (m > kMaxCoord) {
+    log("ey too large: ", m, cid);
+    m = kMaxCoord;
+  }
+  if (x < -kMaxCoord) {
+    log("sx too small: ", x, cid);
+    x = -kMaxCoord;
+  }
+  if (m < -kMaxCoord) {
+    log("ey too small: ", m, cid);
+    m = -kMaxCoord;
+  }
+  rect->SetProperty("encodeX", signMagnitude16(x));
+  rect->SetProperty("encodeY", signMagnitude16(-m));
+}
+
+void doListOfPoints(DMObject& symbol) {
+  std::vector<int64_t> points;
+  if (parsePointList(symbol.RawProperty("_listOfPoints"), points))
+    symbol.SetProperty("listOfPoints", std::move(points));
+}
+
+}  // namespace vantorel
