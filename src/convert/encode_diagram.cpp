@@ -1,0 +1,259 @@
+#include "encode_diagram.h"
+
+#include <algorithm>
+
+#include "dm_index.h"
+#include "dm_object.h"
+#include "encode_hooks.h"
+#include "utf8.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr int kDiagramBlockKind = 9;
+constexpr int64_t kMaxBoxSize = 0xFFF;
+constexpr int64_t kMaxPoint = 32767;
+
+// A diagram field: 4 digits of length × 32 + type, then the value.
+void diagramField(int64_t type, std::string_view value, int64_t length, const DMObject& owner,
+                  Pieces& pieces, int64_t& pendingLen) {
+  pieces.push_back(int216SFit(length * 32 + type, 4, "a diagram field of " + describeObject(owner)));
+  pieces.emplace_back(value);
+  pendingLen += length + 4;
+}
+
+// A sub-field of a line or free symbol: 4 digits of length × 16 + code.
+void subField(int code, std::string_view text, const DMObject& symbol, EncodedRecord& rec) {
+  std::string storage;
+  std::string_view s = validText(text, storage);
+  auto n = static_cast<int64_t>(Utf8Length(s));
+  rec.ascii(int216SFit(n * 16 + code, 4, "a sub-field of " + describeObject(symbol)));
+  rec.append(s, n);
+}
+
+void pointsSubField(int code, const DMObject& symbol, EncodedRecord& rec) {
+  const auto& points = symbol.IntArrayProperty("listOfPoints");
+  std::string value;
+  value.reserve(points.size() * 4);
+  for (int64_t v : points) {
+    v = std::clamp(v, -kMaxPoint, kMaxPoint);
+    value += int216S(v < 0 ? 0x8000 - v : v, 4);
+  }
+  subField(code, value, symbol, rec);
+}
+
+const DMObject* rectOf(const DMObject& symbol) { return symbol.OneChildNode("rect"); }
+
+// The one-digit dash type; `absent` stands in for none and for the
+// negative values that only a broken file holds.
+std::string dashDigit(const DMObject& symbol, int64_t absent) {
+  int64_t dash = symbol.IntProperty("dashType", absent);
+  if (dash < 0) dash = absent;
+  return int216SFit(dash, 1, "the dash type of " + describeObject(symbol));
+}
+
+// Position and size of a free symbol: x, y, then width and height in 4
+// digits each.
+void freePlacement(const DMObject& symbol, const DMObject& rect, EncodedRecord& rec) {
+  rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
+  rec.ascii(rect.RawProperty("encodeX"));
+  rec.ascii(rect.RawProperty("encodeY"));
+  rec.ascii(int216SFit(rect.IntProperty("w", 0), 4, "the width of " + describeObject(symbol)));
+  rec.ascii(int216SFit(rect.IntProperty("h", 0), 4, "the height of " + describeObject(symbol)));
+}
+
+}  // namespace
+
+std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
+  const Log& log = diagram.BelongIndex->log;
+  std::string out;
+  struct Filter {
+    std::string_view key, fallback;
+  };
+  for (const Filter& f : {Filter{"entityFilterStyle", "01"}, Filter{"tableFilterStyle", "02"},
+                          Filter{"viewFilterStyle", "02"}}) {
+    if (const DMObject* style = diagram.OneChildNode(f.key)) {
+      out += int216SFit(style->ID, 2, std::string(f.key) + " of " + describeObject(diagram));
+    } else {
+      log("WARNING: diagram no filterStyle:", f.key, diagram.RawProperty("cid"));
+      out += f.fallback;
+    }
+  }
+  out += int216SFit(diagram.IntProperty("shortcutFilterStyle", 0), 2, "shortcut flags");
+  for (const DMObject* pair : diagram.ChildNodes("defaultFCLFStyle")) {
+    if (!pair) {
+      out += "00000";
+      continue;
+    }
+    const DMObject* fonts = pair->OneChildNode("symbolFontStyle");
+    const DMObject* lineFill = pair->OneChildNode("lineFillStyle");
+    out += fonts ? int216SFit(fonts->ID, 3, "symbol font style number") : "000";
+    out += lineFill ? int216SFit(lineFill->ID, 2, "line/fill style number") : "00";
+  }
+  return out;
+}
+
+EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
+  EncodedRecord rec;
+  const Log& log = symbol.BelongIndex->log;
+  DMObject* object = symbol.OneChildNode("object");
+  DMObject* rect = symbol.OneChildNode("rect");
+  if (!object || object->ID == 0 || !rect) {
+    log("WARNING: symbol has no object", symbol.RawProperty("cid"),
+        FormatValue(object), FormatValue(rect));
+    return rec;
+  }
+  int64_t w = rect->IntProperty("w", 0), h = rect->IntProperty("h", 0);
+  if (w > kMaxBoxSize) {
+    log("WARNING:symbol width too big", symbol.RawProperty("cid"));
+    rect->SetProperty("w", w = kMaxBoxSize);
+  }
+  if (h > kMaxBoxSize) {
+    log("WARNING:symbol height too big", symbol.RawProperty("cid"));
+    rect->SetProperty("h", h = kMaxBoxSize);
+  }
+  rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
+  rec.ascii(headIDText(object->ID, symbol, "object"));
+  rec.ascii(rect->RawProperty("encodeX"));
+  rec.ascii(rect->RawProperty("encodeY"));
+  rec.ascii(int216SFit(w, 3, "the width of " + describeObject(symbol)));
+  rec.ascii(int216SFit(h, 3, "the height of " + describeObject(symbol)));
+  rec.ascii(int216S(flagBits(symbol, {"autoAdjustText", "manuallyResize", "keepSize"}), 1));
+  encodeChildObjectID(symbol, "cloneSymbol", 4, "0000", rec);
+
+  // What the box shows comes from its diagram's filters, by symbol type.
+  const DMObject* diagram = symbol.OneChildNode("diagram");
+  int64_t type = symbol.IntProperty("type", 0);
+  std::string option = "01";
+  auto filterOf = [&](std::string_view key) {
+    if (const DMObject* f = diagram ? diagram->OneChildNode(key) : nullptr)
+      option = int216SFit(f->ID, 2, std::string(key) + " number");
+  };
+  if (type == 2)
+    filterOf("entityFilterStyle");
+  else if (type == 12)
+    filterOf("tableFilterStyle");
+  else if (type == 11)
+    filterOf("viewFilterStyle");
+  else if (type == 3 && diagram)
+    option = int216SFit(diagram->IntProperty("packageFilterStyle", 0), 2, "package flags");
+  else if (type == 9 && diagram)
+    option = int216SFit(diagram->IntProperty("procedureFilterStyle", 0), 2, "procedure flags");
+  rec.ascii(option);
+  encodeChildObjectID(symbol, "fontStyle", 2, "01", rec);
+  encodeChildObjectID(symbol, "lineFillStyle", 2, "01", rec);
+  return rec;
+}
+
+EncodedRecord encodeDiagramObject_LinkSymbol(const DMObject& symbol) {
+  EncodedRecord rec;
+  rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
+  encodeChildObjectID(symbol, "fontStyle", 3, "000", rec);
+  encodeChildObjectID(symbol, "sourceSymbol", 4, "0000", rec);
+  encodeChildObjectID(symbol, "destinationSymbol", 4, "0000", rec);
+  encodeChildObjectID(symbol, "object", 4, "0000", rec);
+  rec.ascii(dashDigit(symbol, 1));
+  subField(0, symbol.RawProperty("cornerStyle"), symbol, rec);
+  subField(1, symbol.RawProperty("arrowStyle"), symbol, rec);
+  subField(3, symbol.RawProperty("lineColor"), symbol, rec);
+  if (symbol.HasProperty("listOfPoints")) pointsSubField(2, symbol, rec);
+  return rec;
+}
+
+EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
+  EncodedRecord rec;
+  const DMObject* rect = rectOf(symbol);
+  if (!rect) {
+    symbol.BelongIndex->log("WARNING: fpregionSymbol, rect is null", symbol.RawProperty("cid"));
+    return rec;
+  }
+  rec.ascii(int216SFit(symbol.IntProperty("ftype", 0), 2, "the shape of " + describeObject(symbol)));
+  freePlacement(symbol, *rect, rec);
+  rec.ascii(dashDigit(symbol, 0));
+  encodeChildObjectID(symbol, "fontStyle", 2, "01", rec);
+  encodeChildObjectID(symbol, "lineFillStyle", 2, "01", rec);
+  const std::string& text = symbol.RawProperty("text");
+  if (text.empty()) {
+    rec.ascii("0000");
+  } else {
+    std::string storage;
+    std::string_view s = validText(text, storage);
+    auto n = static_cast<int64_t>(Utf8Length(s));
+    rec.ascii(int216SFit(n, 4, "the text of " + describeObject(symbol)));
+    rec.append(s, n);
+  }
+  return rec;
+}
+
+EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol) {
+  EncodedRecord rec;
+  const DMObject* rect = rectOf(symbol);
+  if (!rect) {
+    symbol.BelongIndex->log("WARNING: fplineSymbol, rect is null", symbol.RawProperty("cid"));
+    symbol.Print();
+    return rec;
+  }
+  rec.ascii(int216SFit(symbol.IntProperty("ftype", 0), 2, "the shape of " + describeObject(symbol)));
+  freePlacement(symbol, *rect, rec);
+  rec.ascii(dashDigit(symbol, 0));
+  rec.ascii(int216SFit(symbol.IntProperty("rd", 0), 1, "the direction of " + describeObject(symbol)));
+  encodeChildObjectID(symbol, "fontStyle", 2, "01", rec);
+  int code = 0;
+  for (std::string_view key : {"sourceText", "centerText", "destText", "lineColor"}) {
+    const std::string& text = symbol.RawProperty(key);
+    if (!text.empty()) subField(code, text, symbol, rec);
+    ++code;
+  }
+  if (symbol.HasProperty("listOfPoints")) pointsSubField(4, symbol, rec);
+  return rec;
+}
+
+EncodedRecord encodeDiagramObject_Symbol(DMObject& symbol) {
+  if (symbol.Name == "EntitySymbol") return encodeDiagramObject_EntitySymbol(symbol);
+  if (symbol.Name == "LinkSymbol") return encodeDiagramObject_LinkSymbol(symbol);
+  if (symbol.Name == "FPRegionSymbol") return encodeDiagramObject_FPRegionSymbol(symbol);
+  if (symbol.Name == "FPLineSymbol") return encodeDiagramObject_FPLineSymbol(symbol);
+  symbol.BelongIndex->log("ERROR: unknown symbol.Name:", symbol.Name, symbol.RawProperty("cid"));
+  return {};
+}
+
+void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
+  const std::string id = headIDText(diagram.ID, diagram, "diagram id");
+  Pieces pieces{id};
+  int64_t pendingLen = 4;
+
+  std::string styles = encodeDiagramObject_DefaultStyle(diagram);
+  diagramField(10, styles, static_cast<int64_t>(styles.size()), diagram, pieces, pendingLen);
+  for (auto [key, tag] : {std::pair<std::string_view, int>{"name", 0}, {"code", 1}}) {
+    std::string storage;
+    std::string_view text = validText(diagram.RawProperty(key), storage);
+    diagramField(tag, text, static_cast<int64_t>(Utf8Length(text)), diagram, pieces, pendingLen);
+  }
+
+  // A diagram may outgrow any paragraph: whenever the pending blocks would
+  // fill the current one, write them and go on in a new block of the same
+  // diagram.
+  auto continuation = [&] {
+    if (pendingLen + result.currentSpaceLen() < EncodeResult::kParagraphLimit) return;
+    result.addResult(pendingLen, kDiagramBlockKind, std::move(pieces));
+    pieces = Pieces{id};
+    pendingLen = 4;
+  };
+  continuation();
+
+  for (std::string_view list : {"entitySymbols", "linkSymbols"}) {
+    for (DMObject* symbol : diagram.ChildNodes(list)) {
+      EncodedRecord text = encodeDiagramObject_Symbol(*symbol);
+      if (text.empty()) continue;
+      diagramField(symbol->IntProperty("type", 0), text.text, text.length, *symbol, pieces,
+                   pendingLen);
+      continuation();
+    }
+  }
+  pieces.emplace_back("000E");
+  pendingLen += 4;
+  result.addResult(pendingLen, kDiagramBlockKind, std::move(pieces));
+}
+
+}  // namespace vantorel
