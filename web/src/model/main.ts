@@ -3,6 +3,9 @@
 import { Decoder, ModelStore } from "../decode";
 import type { Labels } from "../shared/lang";
 import { page } from "../shared/page";
+import { installDialogs } from "../dialogs/install";
+import { installSearch } from "../search/install";
+import { ModelTree } from "../tree/modeltree";
 import { ParagraphLoader } from "./loader";
 import { ModelView } from "./modelview";
 
@@ -19,7 +22,11 @@ function start(): void {
   };
   // Kept on the window for the diagram and tree views to come and for tests.
   (window as { $model?: unknown }).$model = { store, decoder };
-  new ModelView(ctx);
+  const view = new ModelView(ctx);
+  const browse = { page: ctx, store };
+  installDialogs(browse);
+  new ModelTree(browse, view.left);
+  installSearch(browse, view.top);
   new ParagraphLoader({
     bus: ctx.bus,
     server: ctx.server,

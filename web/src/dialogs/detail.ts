@@ -1,0 +1,57 @@
+// The frame shared by the detail dialogs: a title made of an optional
+// package path (in a sword span) and the object's own text, a body of
+// reusable tables, and a fill that runs again when the language changes.
+import { escapeHtml } from "../shared/escape";
+import type { LangIndex } from "../shared/lang";
+import { Dialog } from "../shared/widget";
+import { langOf, type ViewContext } from "./context";
+import { Grid } from "./grid";
+
+/** code(name), both mark-up. */
+export function codeName(o: { code: string; name: string } | undefined): string {
+  return o ? `${o.code}(${o.name})` : "";
+}
+
+export abstract class DetailDialog<T> extends Dialog {
+  /** The object shown last; filled again on a language switch. */
+  protected current?: T;
+
+  constructor(protected readonly ctx: ViewContext) {
+    super(ctx.page.bus, { title: ["", ""], escButton: true, lang: () => langOf(ctx) });
+  }
+
+  protected get lang(): LangIndex {
+    return langOf(this.ctx);
+  }
+
+  /** A table appended to the body. */
+  protected grid(): Grid {
+    const g = new Grid();
+    this.body.append(g.table);
+    return g;
+  }
+
+  protected setTitle(path: string, own: string): void {
+    this.titleEl.innerHTML = (path ? `<span class="sword">${path}</span>` : "") + own;
+  }
+
+  /** Plain text titles (labels) go in escaped. */
+  protected setPlainTitle(text: string): void {
+    this.titleEl.innerHTML = escapeHtml(text);
+  }
+
+  protected abstract fill(obj: T): void;
+
+  /** Fills the dialog with obj and shows it, taking keys. */
+  present(obj: T): void {
+    this.current = obj;
+    this.fill(obj);
+    if (!this.shown) this.show(this.ctx.page.root, true);
+    this.body.scrollTop = 0;
+  }
+
+  relabel(): void {
+    // Before the subclass has set itself up there is nothing to fill.
+    if (this.shown && this.current !== undefined) this.fill(this.current);
+  }
+}

@@ -1,0 +1,70 @@
+// The detail dialogs, the list dialog and the jump to a symbol, wired to
+// the events that the diagram view, the tree and the search raise.
+import type { ModelObject } from "../decode/records";
+import type { ViewContext } from "./context";
+import { HIDE_FOR_GOTO } from "./context";
+import type { DetailDialog } from "./detail";
+import { EntityDialog } from "./entity";
+import { FreeTextDialog, type FreeShapeLike } from "./freetext";
+import { ERR_1080 } from "./labels";
+import { RelationshipDialog, ReferenceDialog, ViewReferenceDialog } from "./links";
+import { ListDialog, type ListKind } from "./list";
+import { PackageDialog } from "./package";
+import { addDialogStyle } from "./style";
+import { TableDialog } from "./table";
+import { ProcedureDialog, ViewDialog } from "./view";
+
+/** Closes the search, entity, table and list dialogs, then reveals and shows the symbol. */
+export function gotoSymbol(ctx: ViewContext, diagramId: number, symbolId: number): void {
+  ctx.page.bus.send(HIDE_FOR_GOTO);
+  ctx.page.bus.post("sdgmt", diagramId, symbolId);
+}
+
+export interface Dialogs {
+  entity: EntityDialog;
+  table: TableDialog;
+  list: ListDialog;
+}
+
+export function installDialogs(ctx: ViewContext): Dialogs {
+  addDialogStyle(document);
+  const { bus, msgbox } = ctx.page;
+  const store = ctx.store;
+
+  const detail = <K extends ModelObject["kind"], D extends DetailDialog<Extract<ModelObject, { kind: K }>>>(
+    event: string,
+    kind: K,
+    dialog: D,
+  ): D => {
+    bus.on(event, (id: number) => {
+      const obj = typeof id === "number" ? store.getKind(id, kind) : undefined;
+      if (!obj) msgbox.show(ERR_1080);
+      else dialog.present(obj);
+    });
+    return dialog;
+  };
+  const entity = detail("showent", "entity", new EntityDialog(ctx));
+  const table = detail("showtable", "table", new TableDialog(ctx));
+  detail("showview", "view", new ViewDialog(ctx));
+  detail("showproc", "procedure", new ProcedureDialog(ctx));
+  detail("showpckg", "package", new PackageDialog(ctx));
+  detail("showrela", "relationship", new RelationshipDialog(ctx));
+  detail("showref", "reference", new ReferenceDialog(ctx));
+  detail("showvref", "vreference", new ViewReferenceDialog(ctx));
+  const free = new FreeTextDialog(ctx);
+  bus.on("showfpr", (shape: FreeShapeLike) => {
+    if (shape && typeof shape === "object") free.present(shape);
+  });
+
+  const goto = (diagramId: number, symbolId: number) => gotoSymbol(ctx, diagramId, symbolId);
+  const list = new ListDialog(
+    ctx,
+    (kind, id) => bus.post(kind === 1 ? "showtable" : "showent", id),
+    (l) => goto(l.diagramId, l.symbolId),
+  );
+  for (const d of [entity, table, list]) bus.on(HIDE_FOR_GOTO, () => d.hide());
+
+  window.showlist = (kind: unknown, packageId: unknown) => list.showList(Number(kind) as ListKind, Number(packageId));
+  window.goto = (diagramId: unknown, symbolId: unknown) => goto(Number(diagramId), Number(symbolId));
+  return { entity, table, list };
+}

@@ -1,0 +1,74 @@
+// Labels of the detail and list dialogs: [English, Chinese], each a list
+// addressed by position.
+import type { Labels } from "../shared/lang";
+
+type Table = Labels<readonly string[]>;
+
+export const ENTITY_PROPS: Table = [
+  ["Stereotype", "Number", "Generate", "Parent", "Comment"],
+  ["构建类型", "数据规模", "是否生成", "父实体", "详细注释"],
+];
+export const ATTRIBUTE_COLS: Table = [
+  ["SEQ", "Code", "Name", "DataType", "P", "F", "M", "Checks", "Comment", "Stereotype"],
+  ["序号", "属性", "说明", "类型", "主键", "外键", "非空", "约束", "详细注释", "构建类型"],
+];
+export const IDENTIFIER_COLS: Table = [
+  ["Identifier Name", "Identifier Code", "Primary", "Attributes", "Comment", "Stereotype"],
+  ["标识名称", "标识编码", "是否主标识", "包含属性", "详细注释", "构建类型"],
+];
+export const TABLE_PROPS: Table = [
+  ["Stereotype", "Number", "RowGrowthRate", "DimensionalType", "Generate", "Comment"],
+  ["构建类型", "数据规模", "数据年增长率", "维度类型", "是否生成", "详细注释"],
+];
+export const COLUMN_COLS: Table = [
+  ["SEQ", "Code", "Name", "Data Type", "P", "F", "M", "Checks", "Comment", "Stereotype"],
+  ["序号", "字段", "说明", "类型", "主键", "外键", "非空", "约束", "详细注释", "构建类型"],
+];
+export const KEY_COLS: Table = [
+  ["Key Name", "Key Code", "Primary", "Columns", "Comment", "Stereotype"],
+  ["键名称", "键编码", "是否主键", "包含字段", "详细注释", "构建类型"],
+];
+export const INDEX_COLS: Table = [
+  ["Index Name", "Index Code", "User", "Comment", "Stereotype"],
+  ["索引名称", "索引编码", "所属用户", "详细注释", "构建类型"],
+];
+export const TRIGGER_COLS: Table = [
+  ["Trigger Name", "Trigger Code", "User", "Text", "Comment", "Stereotype"],
+  ["触发器名称", "触发器编码", "所属用户", "内容", "详细注释", "构建类型"],
+];
+export const VIEW_PROPS: Table = [
+  ["Stereotype", "Dimensional Type", "Usage", "Generate", "Comment", "SQL"],
+  ["构建类型", "维度类型", "用途", "是否生成", "详细注释", "SQL语句"],
+];
+export const PROCEDURE_PROPS: Table = [
+  ["Comment", "SQL"],
+  ["详细注释", "SQL语句"],
+];
+export const PACKAGE_PROPS: Table = [
+  ["Stereotype", "Default Diagram", "Comment"],
+  ["构建类型", "默认视图", "详细注释"],
+];
+export const RELATIONSHIP_PROPS: Table = [
+  ["Stereotype", "Parent Identifier", "Comment", "Entity", "Role Name", "Cardinality", "AttributeJoin"],
+  ["构建类型", "对应主标识", "详细注释", "实体", "角色", "对应数量", "对应属性"],
+];
+export const REFERENCE_PROPS: Table = [
+  ["stereoType", "Parent Key", "updateConstraint", "deleteConstraint", "Comment", "Table", "Role Name", "Cardinality", "ColumnJoin"],
+  ["构建类型", "对应主键", "更新限制", "删除限制", "详细注释", "表格", "角色", "数量关系", "对应列"],
+];
+export const VREFERENCE_PROPS: Table = [
+  ["stereoType", "Comment", "Table/View", "Role Name", "ColumnJoin"],
+  ["构建类型", "详细注释", "表格/视图", "角色", "对应列"],
+];
+export const FREE_TEXT: Table = [["Text"], ["文字内容"]];
+export const TABLE_LIST: Table = [
+  ["SEQ", "Table Code", "Table Name", "Table Comment", "Diagram"],
+  ["序号", "表格", "表说明", "表详细注释", "所在视图"],
+];
+export const ENTITY_LIST: Table = [
+  ["SEQ", "Entity Code", "Entity Name", "Entity Comment", "Diagram"],
+  ["序号", "实体", "实体说明", "实体详细注释", "所在视图"],
+];
+
+export const ERR_1080 = "something error, err_code:1080";
+export const ERR_LIST = "something error";
