@@ -146,6 +146,17 @@ TEST(Startup, ADataDirectoryThatIsAFileStopsTheStart) {
   }
 }
 
+TEST(Startup, AKilledServerStartsAgainOnTheSameData) {
+  ServerProcess srv;
+  ASSERT_TRUE(srv.Start());
+  srv.WriteFile("upload/keep", "x");
+  srv.Kill();
+  EXPECT_FALSE(srv.Running());
+  ASSERT_TRUE(srv.Start()) << srv.Stdout();  // same port, same root
+  EXPECT_EQ(testing::ReadWholeFile(srv.root() / "upload/keep"), "x");
+  EXPECT_EQ(srv.StdoutLines().size(), 4u);  // both runs' start lines
+}
+
 TEST(Startup, APortInUseEndsAfterTheStartLine) {
   ServerProcess first;
   ASSERT_TRUE(first.Start());
