@@ -67,6 +67,8 @@ class FlatMap {
     return false;
   }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
+  // Room for n entries; the reader knows an object's size before filling it.
+  void reserve(size_t n) { entries_.reserve(n); }
   size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   auto begin() const { return entries_.begin(); }

@@ -57,6 +57,13 @@ std::string startTag(const pugi::xml_node& e) {
   return s + ">";
 }
 
+// An attribute element's tag, looked up once: the property it feeds (null
+// for an unknown tag, empty for one left out) and its integer twin.
+struct AttributeSlot {
+  const std::string_view* name;
+  const std::string_view* intName;
+};
+
 class ObjectBuilder {
  public:
   ObjectBuilder(DMIndex& index, std::string& err) : index_(index), err_(err) {}
@@ -73,16 +80,37 @@ class ObjectBuilder {
     const std::string_view* type = LookupObjectTag(toUpper(splitTag(e.name()).local, upper_));
     if (!type) return nullptr;
 
-    DMObject* o = index_.NewDMObject(*type);
-    if (pugi::xml_attribute id = e.attribute("Id")) o->SetProperty("cid", SanitizeUtf8(id.value()));
-    if (pugi::xml_attribute ref = e.attribute("Ref")) o->SetProperty("ref", SanitizeUtf8(ref.value()));
+    // The attribute tags are looked up first so that the object's
+    // properties get their room at once; members built below push their
+    // own slots after these and take them away again.
+    const size_t firstSlot = slots_.size();
+    size_t properties = 0;
+    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
+      if (c.type() != pugi::node_element) continue;
+      Tag tag = splitTag(c.name());
+      if (tag.prefix != 'A') continue;
+      AttributeSlot slot{LookupAttributeTag(toUpper(tag.local, upper_)), nullptr};
+      if (slot.name && !slot.name->empty()) {
+        slot.intName = IntegerPropertyFor(*slot.name);
+        properties += slot.intName ? 2 : 1;
+      }
+      slots_.push_back(slot);
+    }
 
+    DMObject* o = index_.NewDMObject(*type);
+    pugi::xml_attribute id = e.attribute("Id");
+    pugi::xml_attribute ref = e.attribute("Ref");
+    o->Properties.reserve(properties + (id ? 1 : 0) + (ref ? 1 : 0));
+    if (id) o->SetProperty("cid", SanitizeUtf8(id.value()));
+    if (ref) o->SetProperty("ref", SanitizeUtf8(ref.value()));
+
+    size_t nextSlot = firstSlot;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       Tag tag = splitTag(c.name());
       switch (tag.prefix) {
         case 'A':
-          setAttribute(o, c, tag);
+          setAttribute(o, c, tag, slots_[nextSlot++]);
           break;
         case 'C':
           if (!addCollection(o, c, tag, depth)) return nullptr;
@@ -94,6 +122,7 @@ class ObjectBuilder {
           break;
       }
     }
+    slots_.resize(firstSlot);
 
     if (!o->RawProperty("code").empty() || !o->RawProperty("name").empty())
       o->SetID(index_.GetNextSeq(o->Name));
@@ -103,17 +132,15 @@ class ObjectBuilder {
   }
 
  private:
-  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag) {
-    const std::string_view* name = LookupAttributeTag(toUpper(tag.local, upper_));
-    if (!name) {
+  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, AttributeSlot slot) {
+    if (!slot.name) {
       index_.log("NOT A:", tag.local);
       return;
     }
-    if (name->empty()) return;
+    if (slot.name->empty()) return;
     std::string text = SanitizeUtf8(elementText(a));
-    if (const std::string_view* intName = IntegerPropertyFor(*name))
-      o->SetProperty(*intName, DecimalOrZero(text));
-    o->SetProperty(*name, std::move(text));
+    if (slot.intName) o->SetProperty(*slot.intName, DecimalOrZero(text));
+    o->SetProperty(*slot.name, std::move(text));
   }
 
   // False when building a member failed; the error is in err_.
@@ -149,6 +176,7 @@ class ObjectBuilder {
 
   DMIndex& index_;
   std::string& err_;
+  std::vector<AttributeSlot> slots_;
   std::string upper_;
   std::string text_;
 };

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -14,11 +15,50 @@ namespace {
 
 // Whitespace-only text is text; comments and processing instructions are
 // kept as tokens so that they end an element's text; the first run of
-// character data is stored inside its element, which saves a node per
-// element.
-constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata |
+// character data is stored inside its element, which saves a node.
+constexpr unsigned kExactOptions = pugi::parse_default | pugi::parse_ws_pcdata |
                                    pugi::parse_embed_pcdata | pugi::parse_comments |
                                    pugi::parse_pi;
+// The whitespace between elements costs a node per element, close to half
+// the document's memory, and only counts in the text of an attribute
+// element that has child nodes, which model files do not have. So the
+// first parse keeps only whitespace that is an element's whole content, and
+// a document where that could lose text is parsed again exactly.
+constexpr unsigned kLeanOptions = (kExactOptions & ~pugi::parse_ws_pcdata) |
+                                  pugi::parse_ws_pcdata_single;
+
+bool isAttributeElement(const pugi::xml_node& n) {
+  const char* name = n.name();
+  return n.type() == pugi::node_element && (name[0] == 'a' || name[0] == 'A') && name[1] == ':';
+}
+
+struct LeanScan {
+  bool mayLoseText = false;  // an attribute element has child nodes
+  size_t definitions = 0;    // elements with an Id, to size the lookups
+};
+
+// Walks the tree once, without recursion.
+LeanScan scanLeanParse(const pugi::xml_document& doc) {
+  LeanScan scan;
+  pugi::xml_node n = doc.first_child();
+  while (n) {
+    if (isAttributeElement(n) && n.first_child()) {
+      scan.mayLoseText = true;
+      return scan;
+    }
+    if (n.type() == pugi::node_element) {
+      pugi::xml_attribute a = n.first_attribute();
+      if (a && std::strcmp(a.name(), "Id") == 0) ++scan.definitions;
+    }
+    if (n.first_child()) {
+      n = n.first_child();
+      continue;
+    }
+    while (n && !n.next_sibling()) n = n.parent();
+    if (n) n = n.next_sibling();
+  }
+  return scan;
+}
 
 // The parser's message with the place it refers to. The parser rewrites
 // its buffer while it works, so the place is counted in a fresh copy.
@@ -47,7 +87,15 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
 
   pugi::xml_document doc;
   pugi::xml_parse_result parsed =
-      doc.load_buffer_inplace(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_utf8);
+      doc.load_buffer_inplace(bytes.data(), bytes.size(), kLeanOptions, pugi::encoding_utf8);
+  LeanScan scan;
+  if (parsed) scan = scanLeanParse(doc);
+  if (scan.mayLoseText) {
+    doc.reset();
+    if (std::string err = fetch(bytes); !err.empty()) return err;
+    if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
+    parsed = doc.load_buffer_inplace(bytes.data(), bytes.size(), kExactOptions, pugi::encoding_utf8);
+  }
   if (!parsed) {
     std::string pristine;
     if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.clear();
@@ -58,6 +106,8 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
   if (!model) return "没有找到合适的Model入口";
 
   auto index = NewDMIndex(std::move(log));
+  index->CIDIndex.reserve(scan.definitions);
+  index->OBJIDIndex.reserve(scan.definitions);
   std::string err;
   DMObject* root = autoMakeOneObject(model, *index, err);
   if (!err.empty()) return err;

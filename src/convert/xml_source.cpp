@@ -72,14 +72,23 @@ std::string ReadWholeFile(const std::string& path, std::string& out) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return "open " + path + ": " + std::strerror(errno);
   out.clear();
+  // Read straight into the result; the size is only a first guess, since
+  // the file may change while it is read.
+  size_t guess = 0;
   if (std::fseek(f.get(), 0, SEEK_END) == 0) {
     long size = std::ftell(f.get());
-    if (size > 0) out.reserve(static_cast<size_t>(size));
+    if (size > 0) guess = static_cast<size_t>(size);
     std::rewind(f.get());
   }
-  char buf[1 << 16];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
+  size_t used = 0;
+  out.resize(guess + 1);
+  for (;;) {
+    size_t n = std::fread(out.data() + used, 1, out.size() - used, f.get());
+    used += n;
+    if (used < out.size()) break;
+    out.resize(out.size() * 2);
+  }
+  out.resize(used);
   if (std::ferror(f.get())) return "read " + path + ": " + std::strerror(errno);
   return {};
 }

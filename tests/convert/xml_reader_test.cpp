@@ -287,6 +287,16 @@ TEST(ReaderAttributes, TextIsTheCharacterDataRightAfterTheStartTag) {
   EXPECT_TRUE(selfClosed->root()->HasProperty("comment"));
 }
 
+TEST(ReaderAttributes, TextsOfSeveralTokensSurviveInAFile) {
+  auto r = LoadFixture("load/text_tokens.xml", false);
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(r->root()->RawProperty("name"), "  <model>  x");
+  EXPECT_EQ(r->root()->RawProperty("code"), "   ");
+  EXPECT_EQ(r->root()->RawProperty("comment"), "\n  kept as written  \n");
+  EXPECT_EQ(r->byCid("t1")->RawProperty("name"), "plain");
+  EXPECT_EQ(r->byCid("t1")->RawProperty("comment"), "   ");
+}
+
 TEST(ReaderAttributes, TheLastOfSeveralTagsForOneNameWins) {
   auto r = LoadBody(
       "<c:Procedures><o:Procedure Id='p1'><a:Text>first</a:Text>"
