@@ -1,0 +1,124 @@
+// Load and resolve of a model file, against pugixml's bare parse of the
+// same file.
+//
+//   load_bench [benchmark flags] MODEL_FILE...     (or VANTOREL_BENCH_MODEL=a:b)
+//   load_bench --peak-memory MODEL_FILE            peak memory of one load+resolve
+//
+// Models come from bench/gen_model.py or from real files. Each benchmark
+// reports the file's bytes per second; the load benchmark also reports
+// `x_bare`, its time as a multiple of the bare parse measured beside it.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "convert/dm_index.h"
+#include "convert/resolve.h"
+#include "convert/xml_reader.h"
+#include "bench_models.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using vantorel::LoadedModel;
+using vantorel::Log;
+using vantorel::bench::BareParse;
+using vantorel::bench::FileSize;
+
+// The converter's first half as an upload runs it; the error, if any.
+std::string loadAndResolve(const std::string& path, LoadedModel& model) {
+  std::string err = vantorel::LoadXML2Object(path, model, Log::Null());
+  if (err.empty()) err = vantorel::DoAfterLoaded(model.root);
+  return err;
+}
+
+double secondsOf(void (*run)(const std::string&), const std::string& path, int times) {
+  double best = 1e300;
+  for (int i = 0; i < times; ++i) {
+    auto t0 = Clock::now();
+    run(path);
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+  }
+  return best;
+}
+
+void BM_BareParse(benchmark::State& state, const std::string& path) {
+  for (auto _ : state)
+    if (!BareParse(path)) state.SkipWithError("the file does not parse");
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+}
+
+void BM_LoadResolve(benchmark::State& state, const std::string& path) {
+  double spent = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    LoadedModel model;
+    std::string err = loadAndResolve(path, model);
+    if (!err.empty()) {
+      state.SkipWithError(err.c_str());
+      break;
+    }
+    model = LoadedModel{};  // freeing the tree is part of an upload's cost
+    spent += std::chrono::duration<double>(Clock::now() - t0).count();
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  if (state.iterations() > 0) {
+    double bare = secondsOf([](const std::string& p) { BareParse(p); }, path, 3);
+    state.counters["x_bare"] = spent / static_cast<double>(state.iterations()) / bare;
+  }
+}
+
+long maxRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+int peakMemory(const std::string& path) {
+  long before = maxRssKiB();
+  LoadedModel model;
+  std::string err = loadAndResolve(path, model);
+  if (!err.empty()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), err.c_str());
+    return 1;
+  }
+  long after = maxRssKiB();
+  double mib = 1024.0 * 1024.0;
+  double size = static_cast<double>(FileSize(path));
+  std::printf("%s: file %.1f MiB, %zu objects, peak RSS %.1f MiB (%.1f MiB before loading), "
+              "peak/file %.2f, growth/file %.2f\n",
+              path.c_str(), size / mib, model.index->ObjectCount(), after / 1024.0,
+              before / 1024.0, after * 1024.0 / size, (after - before) * 1024.0 / size);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return peakMemory(argv[2]);
+
+  benchmark::Initialize(&argc, argv);
+  std::vector<std::string> paths = vantorel::bench::ModelPaths(argc, argv);
+  if (paths.empty()) {
+    std::fprintf(stderr,
+                 "usage: load_bench [benchmark flags] MODEL_FILE...  (or VANTOREL_BENCH_MODEL)\n"
+                 "       load_bench --peak-memory MODEL_FILE\n"
+                 "make models with bench/gen_model.py\n");
+    return 2;
+  }
+  for (const std::string& p : paths) {
+    std::string name = std::filesystem::path(p).filename().string();
+    benchmark::RegisterBenchmark(("BareParse/" + name).c_str(), BM_BareParse, p)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("LoadResolve/" + name).c_str(), BM_LoadResolve, p)
+        ->Unit(benchmark::kMillisecond);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
