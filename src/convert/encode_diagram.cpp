@@ -15,10 +15,32 @@ constexpr int kDiagramBlockKind = 9;
 constexpr int64_t kMaxBoxSize = 0xFFF;
 constexpr int64_t kMaxPoint = 32767;
 
+// `value` in `width` hex digits; what does not fit fails the conversion,
+// naming the object. The message is only built then: this runs for every
+// symbol.
+std::string fitHex(int64_t value, int width, std::string_view what, const DMObject& owner) {
+  if (value >= 0 && value < (int64_t{1} << (4 * width))) return int216S(value, width);
+  return int216SFit(value, width, std::string(what) + " of " + describeObject(owner));
+}
+
+// The id of a linked object in `width` digits, `absent` without a link.
+void childId(const DMObject& symbol, std::string_view key, int width, std::string_view absent,
+             EncodedRecord& rec) {
+  const DMObject* child = symbol.OneChildNode(key);
+  if (!child)
+    rec.ascii(absent);
+  else if (width == 4)
+    rec.ascii(headIDText(child->ID, symbol, key));
+  else if (child->ID < 0)
+    rec.ascii(std::string(static_cast<size_t>(width), '0'));
+  else
+    rec.ascii(fitHex(child->ID, width, key, symbol));
+}
+
 // A diagram field: 4 digits of length × 32 + type, then the value.
 void diagramField(int64_t type, std::string_view value, int64_t length, const DMObject& owner,
                   Pieces& pieces, int64_t& pendingLen) {
-  pieces.push_back(int216SFit(length * 32 + type, 4, "a diagram field of " + describeObject(owner)));
+  pieces.push_back(fitHex(length * 32 + type, 4, "a diagram field of", owner));
   pieces.emplace_back(value);
   pendingLen += length + 4;
 }
@@ -28,7 +50,7 @@ void subField(int code, std::string_view text, const DMObject& symbol, EncodedRe
   std::string storage;
   std::string_view s = validText(text, storage);
   auto n = static_cast<int64_t>(Utf8Length(s));
-  rec.ascii(int216SFit(n * 16 + code, 4, "a sub-field of " + describeObject(symbol)));
+  rec.ascii(fitHex(n * 16 + code, 4, "a sub-field of", symbol));
   rec.append(s, n);
 }
 
@@ -50,7 +72,7 @@ const DMObject* rectOf(const DMObject& symbol) { return symbol.OneChildNode("rec
 std::string dashDigit(const DMObject& symbol, int64_t absent) {
   int64_t dash = symbol.IntProperty("dashType", absent);
   if (dash < 0) dash = absent;
-  return int216SFit(dash, 1, "the dash type of " + describeObject(symbol));
+  return fitHex(dash, 1, "the dash type of", symbol);
 }
 
 // Position and size of a free symbol: x, y, then width and height in 4
@@ -59,8 +81,8 @@ void freePlacement(const DMObject& symbol, const DMObject& rect, EncodedRecord& 
   rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
   rec.ascii(rect.RawProperty("encodeX"));
   rec.ascii(rect.RawProperty("encodeY"));
-  rec.ascii(int216SFit(rect.IntProperty("w", 0), 4, "the width of " + describeObject(symbol)));
-  rec.ascii(int216SFit(rect.IntProperty("h", 0), 4, "the height of " + describeObject(symbol)));
+  rec.ascii(fitHex(rect.IntProperty("w", 0), 4, "the width of", symbol));
+  rec.ascii(fitHex(rect.IntProperty("h", 0), 4, "the height of", symbol));
 }
 
 }  // namespace
@@ -74,7 +96,7 @@ std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
   for (const Filter& f : {Filter{"entityFilterStyle", "01"}, Filter{"tableFilterStyle", "02"},
                           Filter{"viewFilterStyle", "02"}}) {
     if (const DMObject* style = diagram.OneChildNode(f.key)) {
-      out += int216SFit(style->ID, 2, std::string(f.key) + " of " + describeObject(diagram));
+      out += fitHex(style->ID, 2, f.key, diagram);
     } else {
       log("WARNING: diagram no filterStyle:", f.key, diagram.RawProperty("cid"));
       out += f.fallback;
@@ -117,10 +139,10 @@ EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
   rec.ascii(headIDText(object->ID, symbol, "object"));
   rec.ascii(rect->RawProperty("encodeX"));
   rec.ascii(rect->RawProperty("encodeY"));
-  rec.ascii(int216SFit(w, 3, "the width of " + describeObject(symbol)));
-  rec.ascii(int216SFit(h, 3, "the height of " + describeObject(symbol)));
+  rec.ascii(fitHex(w, 3, "the width of", symbol));
+  rec.ascii(fitHex(h, 3, "the height of", symbol));
   rec.ascii(int216S(flagBits(symbol, {"autoAdjustText", "manuallyResize", "keepSize"}), 1));
-  encodeChildObjectID(symbol, "cloneSymbol", 4, "0000", rec);
+  childId(symbol, "cloneSymbol", 4, "0000", rec);
 
   // What the box shows comes from its diagram's filters, by symbol type.
   const DMObject* diagram = symbol.OneChildNode("diagram");
@@ -141,18 +163,18 @@ EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
   else if (type == 9 && diagram)
     option = int216SFit(diagram->IntProperty("procedureFilterStyle", 0), 2, "procedure flags");
   rec.ascii(option);
-  encodeChildObjectID(symbol, "fontStyle", 2, "01", rec);
-  encodeChildObjectID(symbol, "lineFillStyle", 2, "01", rec);
+  childId(symbol, "fontStyle", 2, "01", rec);
+  childId(symbol, "lineFillStyle", 2, "01", rec);
   return rec;
 }
 
 EncodedRecord encodeDiagramObject_LinkSymbol(const DMObject& symbol) {
   EncodedRecord rec;
   rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
-  encodeChildObjectID(symbol, "fontStyle", 3, "000", rec);
-  encodeChildObjectID(symbol, "sourceSymbol", 4, "0000", rec);
-  encodeChildObjectID(symbol, "destinationSymbol", 4, "0000", rec);
-  encodeChildObjectID(symbol, "object", 4, "0000", rec);
+  childId(symbol, "fontStyle", 3, "000", rec);
+  childId(symbol, "sourceSymbol", 4, "0000", rec);
+  childId(symbol, "destinationSymbol", 4, "0000", rec);
+  childId(symbol, "object", 4, "0000", rec);
   rec.ascii(dashDigit(symbol, 1));
   subField(0, symbol.RawProperty("cornerStyle"), symbol, rec);
   subField(1, symbol.RawProperty("arrowStyle"), symbol, rec);
@@ -168,11 +190,11 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
     symbol.BelongIndex->log("WARNING: fpregionSymbol, rect is null", symbol.RawProperty("cid"));
     return rec;
   }
-  rec.ascii(int216SFit(symbol.IntProperty("ftype", 0), 2, "the shape of " + describeObject(symbol)));
+  rec.ascii(fitHex(symbol.IntProperty("ftype", 0), 2, "the shape of", symbol));
   freePlacement(symbol, *rect, rec);
   rec.ascii(dashDigit(symbol, 0));
-  encodeChildObjectID(symbol, "fontStyle", 2, "01", rec);
-  encodeChildObjectID(symbol, "lineFillStyle", 2, "01", rec);
+  childId(symbol, "fontStyle", 2, "01", rec);
+  childId(symbol, "lineFillStyle", 2, "01", rec);
   const std::string& text = symbol.RawProperty("text");
   if (text.empty()) {
     rec.ascii("0000");
@@ -180,7 +202,7 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
     std::string storage;
     std::string_view s = validText(text, storage);
     auto n = static_cast<int64_t>(Utf8Length(s));
-    rec.ascii(int216SFit(n, 4, "the text of " + describeObject(symbol)));
+    rec.ascii(fitHex(n, 4, "the text of", symbol));
     rec.append(s, n);
   }
   return rec;
@@ -194,11 +216,11 @@ EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol) {
     symbol.Print();
     return rec;
   }
-  rec.ascii(int216SFit(symbol.IntProperty("ftype", 0), 2, "the shape of " + describeObject(symbol)));
+  rec.ascii(fitHex(symbol.IntProperty("ftype", 0), 2, "the shape of", symbol));
   freePlacement(symbol, *rect, rec);
   rec.ascii(dashDigit(symbol, 0));
-  rec.ascii(int216SFit(symbol.IntProperty("rd", 0), 1, "the direction of " + describeObject(symbol)));
-  encodeChildObjectID(symbol, "fontStyle", 2, "01", rec);
+  rec.ascii(fitHex(symbol.IntProperty("rd", 0), 1, "the direction of", symbol));
+  childId(symbol, "fontStyle", 2, "01", rec);
   int code = 0;
   for (std::string_view key : {"sourceText", "centerText", "destText", "lineColor"}) {
     const std::string& text = symbol.RawProperty(key);

@@ -45,6 +45,7 @@ DMObject* StyleMgr::appendStyle(DMObject* style, const std::string& key,
                                 std::unordered_map<std::string, DMObject*>& uq,
                                 const char* message) {
   if (list.size() >= limit) {
+    ++diagnostics_;
     BelongIndex->log(message);
     return list.back();
   }

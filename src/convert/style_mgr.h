@@ -99,6 +99,12 @@ class StyleMgr {
   void encodeAllStyles(EncodeResult& result);
 
  private:
+  // Symbols repeat a handful of font lists; a list seen before with the
+  // same default gives the same record, as long as reading it said nothing
+  // (refusals and format warnings are printed on every ask).
+  std::unordered_map<std::string, DMObject*> fontListMemo_;
+  size_t diagnostics_ = 0;
+
   DMObject* registerStyle(DMObject* style, std::vector<DMObject*>& list, size_t limit,
                           std::unordered_map<std::string, DMObject*>& uq, const char* message);
   DMObject* appendStyle(DMObject* style, const std::string& key, std::vector<DMObject*>& list,

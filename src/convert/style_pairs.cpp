@@ -139,6 +139,11 @@ DMObject* StyleMgr::_getDefaultFCStyle(std::string_view section) {
 
 DMObject* StyleMgr::getSymbolFontStyle2(std::string_view fontList, const DMObject* defaultStyle) {
   if (!defaultStyle) defaultStyle = mSymbolFontStyles.front();
+  std::string memoKey(reinterpret_cast<const char*>(&defaultStyle), sizeof defaultStyle);
+  memoKey += fontList;
+  if (auto it = fontListMemo_.find(memoKey); it != fontListMemo_.end()) return it->second;
+  const size_t diagnosticsBefore = diagnostics_;
+
   const auto& defaults = slotFonts(defaultStyle);
   // Each line reads: slot name, blank, colour number, blank, font. The
   // added line feed ends the last line like the others.
@@ -155,6 +160,7 @@ DMObject* StyleMgr::getSymbolFontStyle2(std::string_view fontList, const DMObjec
     }
     size_t blank = value.find(' ');
     if (blank == std::string::npos) {
+      ++diagnostics_;
       BelongIndex->log("STYLE WARNING: fontstr format wrong:", value);
       fonts[i] = defaults[i];
       continue;
@@ -162,7 +168,9 @@ DMObject* StyleMgr::getSymbolFontStyle2(std::string_view fontList, const DMObjec
     fonts[i] = fontStyleFor(convertBGRTo16Color(std::string_view(value).substr(0, blank)),
                             value.substr(blank + 1));
   }
-  return symbolFontStyleFor(fonts);
+  DMObject* style = symbolFontStyleFor(fonts);
+  if (diagnostics_ == diagnosticsBefore) fontListMemo_.emplace(std::move(memoKey), style);
+  return style;
 }
 
 DMObject* StyleMgr::getLineFillStyle2(std::string_view lineColor, std::string_view fillColor,

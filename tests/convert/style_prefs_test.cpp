@@ -272,6 +272,16 @@ TEST(DisplayPreferences, SymbolFontListsMatchKeysAsSubstrings) {
 
   // An empty font list is the default style itself.
   EXPECT_EQ(s.mgr.getSymbolFontStyle2("", def), def);
+
+  // Asked again, a list gives the same record, and a faulty line is
+  // reported every time.
+  EXPECT_EQ(s.mgr.getSymbolFontStyle2("DISPNAME 0 Tahoma,8,N", def),
+            s.mgr.getSymbolFontStyle2("DISPNAME 0 Tahoma,8,N", def));
+  EXPECT_NE(s.mgr.getSymbolFontStyle2("DISPNAME 0 Tahoma,8,N", sfs),
+            s.mgr.getSymbolFontStyle2("DISPNAME 0 Tahoma,8,N", def));
+  s.mgr.getSymbolFontStyle2("LABL nofont", def);
+  s.mgr.getSymbolFontStyle2("LABL nofont", def);
+  EXPECT_EQ(s.count("STYLE WARNING: fontstr format wrong: nofont"), 3u);
 }
 
 TEST(DisplayPreferences, SymbolLineAndFill) {
