@@ -6,7 +6,8 @@
 //
 // Models come from bench/gen_model.py or from real files. Each benchmark
 // reports the file's bytes per second; the load benchmark also reports
-// `x_bare`, its time as a multiple of the bare parse measured beside it.
+// `x_bare`, its time as a multiple of the best bare parse measured beside
+// it, and `x_bare_user`, the same for user CPU time alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -37,12 +38,33 @@ std::string loadAndResolve(const std::string& path, LoadedModel& model) {
   return err;
 }
 
-double secondsOf(void (*run)(const std::string&), const std::string& path, int times) {
-  double best = 1e300;
-  for (int i = 0; i < times; ++i) {
-    auto t0 = Clock::now();
-    run(path);
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+// Wall time and the thread's user CPU time. The user time leaves out the
+// kernel's page faults, whose cost swings widely on virtual machines.
+struct Spent {
+  double wall = 0, user = 0;
+};
+
+Spent now() {
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {std::chrono::duration<double>(Clock::now().time_since_epoch()).count(),
+          static_cast<double>(u.ru_utime.tv_sec) + u.ru_utime.tv_usec / 1e6};
+}
+
+Spent since(const Spent& start) {
+  Spent end = now();
+  return {end.wall - start.wall, end.user - start.user};
+}
+
+// The best of a few bare parses.
+Spent bareParseTime(const std::string& path) {
+  Spent best{1e300, 1e300};
+  for (int i = 0; i < 5; ++i) {
+    Spent start = now();
+    BareParse(path);
+    Spent s = since(start);
+    best.wall = std::min(best.wall, s.wall);
+    best.user = std::min(best.user, s.user);
   }
   return best;
 }
@@ -54,9 +76,9 @@ void BM_BareParse(benchmark::State& state, const std::string& path) {
 }
 
 void BM_LoadResolve(benchmark::State& state, const std::string& path) {
-  double spent = 0;
+  Spent total;
   for (auto _ : state) {
-    auto t0 = Clock::now();
+    Spent start = now();
     LoadedModel model;
     std::string err = loadAndResolve(path, model);
     if (!err.empty()) {
@@ -64,12 +86,16 @@ void BM_LoadResolve(benchmark::State& state, const std::string& path) {
       break;
     }
     model = LoadedModel{};  // freeing the tree is part of an upload's cost
-    spent += std::chrono::duration<double>(Clock::now() - t0).count();
+    Spent s = since(start);
+    total.wall += s.wall;
+    total.user += s.user;
   }
   state.SetBytesProcessed(state.iterations() * FileSize(path));
   if (state.iterations() > 0) {
-    double bare = secondsOf([](const std::string& p) { BareParse(p); }, path, 3);
-    state.counters["x_bare"] = spent / static_cast<double>(state.iterations()) / bare;
+    double n = static_cast<double>(state.iterations());
+    Spent bare = bareParseTime(path);
+    state.counters["x_bare"] = total.wall / n / bare.wall;
+    if (bare.user > 0) state.counters["x_bare_user"] = total.user / n / bare.user;
   }
 }
 

@@ -50,7 +50,19 @@ std::string kindOf(std::string_view line) {
   }
   for (std::string_view k : kKinds)
     if (line.substr(0, k.size()) == k) return std::string(k);
-  return std::string(line.substr(0, line.find(' ')));
+  // Another step's line: its fixed text mostly ends with a colon, or else
+  // is followed by ids, which carry digits.
+  if (size_t colon = line.rfind(": "); colon != std::string_view::npos)
+    return std::string(line.substr(0, colon + 1));
+  std::string_view kind = line;
+  while (!kind.empty()) {
+    size_t blank = kind.rfind(' ');
+    if (blank == std::string_view::npos) break;
+    std::string_view last = kind.substr(blank + 1);
+    if (last.find_first_of("0123456789") == std::string_view::npos) break;
+    kind = kind.substr(0, blank);
+  }
+  return std::string(kind);
 }
 
 constexpr const char* kCounts[] = {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "load_helpers.h"
 
 namespace vantorel {
@@ -181,6 +183,42 @@ TEST(Dispatcher, ImmediateStepTouchesTablesOnly) {
       "</c:Attributes></o:Entity></c:Entities>");
   EXPECT_EQ(r->byCid("a1")->OneChildNode("entity"), nullptr);
   EXPECT_EQ(r->byCid("a1")->ChildObject.size(), 0u);
+}
+
+}  // namespace
+}  // namespace vantorel
+
+namespace vantorel {
+namespace {
+
+// What a conversion made of a fixture, in a form threads can compare.
+std::string summary(const char* fixture) {
+  auto r = test::LoadFixture(fixture);
+  std::string s = r->error + "|" + r->resolveError + "|" + std::to_string(r->index().ObjectCount());
+  for (DMObject* p : r->index().AllPackages)
+    s += "|" + std::to_string(p->ID) + ":" + std::to_string(p->IntProperty("tableCount", -1)) +
+         ":" + std::to_string(p->IntProperty("entityCount", -1));
+  for (const auto& l : *r->lines) s += "|" + l;
+  return s;
+}
+
+TEST(Conversions, RunSideBySideWithoutSharingState) {
+  const char* fixtures[] = {"load/package_rules.xml", "load/ldm_rules.xml", "load/pdm_rules.xml",
+                            "load/encoding_gb2312.xml"};
+  std::vector<std::string> want;
+  for (const char* f : fixtures) want.push_back(summary(f));
+
+  std::vector<std::thread> threads;
+  std::vector<int> mismatches(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 20; ++i)
+        for (size_t f = 0; f < std::size(fixtures); ++f)
+          if (summary(fixtures[(f + t) % std::size(fixtures)]) != want[(f + t) % std::size(fixtures)])
+            ++mismatches[t];
+    });
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(mismatches, std::vector<int>(4, 0));
 }
 
 }  // namespace
