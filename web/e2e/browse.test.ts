@@ -1,0 +1,560 @@
+// The model tree, the detail and list dialogs and the search, in chromium
+// against the real server with corpus models.
+import assert from "node:assert/strict";
+import { existsSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, describe, test } from "node:test";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { chromiumPath, launch } from "./helpers/browser";
+import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
+import { events, openListed, openModel, recordEvents, register, uploadModel, type Watched } from "./helpers/session";
+import { matchesKey, members, objects, readModel, type XmlObject } from "./helpers/xml";
+
+const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
+const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus");
+// Two packages and three diagrams; entities, relationships and domains; views, procedures, triggers and references.
+const PACKAGES = join(CORPUS, "13-v12-5-two-packages-3-diagrams-cjk.pdm");
+const LOGICAL = join(CORPUS, "17-ldm-inheritance-domains.ldm");
+const PHYSICAL = join(CORPUS, "20-pg-views-procedures-triggers-sequences-cjk.pdm");
+
+let skip: string | false = false;
+let server: Running | undefined;
+const bin = serverBinary();
+const chrome = chromiumPath();
+if (![PACKAGES, LOGICAL, PHYSICAL].every(existsSync)) skip = `no corpus at ${CORPUS}`;
+else if (!bin) skip = "no server binary: build it or set VANTOREL_BIN";
+else if (!chrome) skip = "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM";
+else {
+  server = await startServer(bin);
+  const why = await notReady(server.url);
+  if (why) {
+    skip = why;
+    await server.stop();
+    server = undefined;
+  }
+}
+if (skip) console.log(`# model browsing tests skipped: ${skip}`);
+
+type Kind = "table" | "entity" | "view" | "procedure" | "package" | "relationship" | "reference";
+
+/** The store id of the object of a kind whose code, as plain text, is the given one. */
+function idOf(page: Page, kind: Kind, code: string): Promise<number> {
+  return page.evaluate(
+    ([k, c]) => {
+      const plain = (s: string) => {
+        const t = document.createElement("textarea");
+        t.innerHTML = s;
+        return t.value;
+      };
+      const m = (window as unknown as { $model: { store: { objects: Map<number, { kind: string; code: string; id: number }> } } }).$model;
+      const o = [...m.store.objects.values()].find((x) => x.kind === k && plain(x.code) === c);
+      if (!o) throw new Error(`no ${k} ${c}`);
+      return o.id;
+    },
+    [kind, code] as const,
+  );
+}
+
+const post = (page: Page, event: string, ...args: unknown[]) =>
+  page.evaluate(([e, a]) => (window as any).$page.bus.post(e, ...a), [event, args] as const);
+
+const dialog = (page: Page) => page.locator(".dialog").last();
+const title = async (page: Page) => (await dialog(page).locator(".dtitle").textContent()) ?? "";
+
+/** The text of every row of the n-th table of the shown dialog, cell by cell. */
+function rows(page: Page, n: number): Promise<string[][]> {
+  return dialog(page)
+    .locator("table.dtab")
+    .nth(n)
+    .evaluate((t: HTMLTableElement) =>
+      Array.from(t.rows).map((r) => Array.from(r.cells).filter((c) => c.style.display !== "none").map((c) => c.innerText.trim())),
+    );
+}
+
+const exactly = (text: string) => new RegExp(`^${text.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`);
+
+/** A package's line in the tree and the block of its children. */
+function packageNode(page: Page, name: string) {
+  const line = page.locator("#leftc .dTreeNode").filter({ hasText: exactly(name) });
+  return { line, block: line.locator("xpath=following-sibling::div[1]") };
+}
+
+async function closeDialogs(page: Page) {
+  while ((await page.locator(".dialog").count()) > 0) {
+    await page.keyboard.press("Escape");
+    await page.waitForTimeout(50);
+  }
+}
+
+const hasDiagramView = (page: Page) => page.evaluate(() => typeof (window as any).showDiagram === "function");
+
+/** The tree as nested labels: each node line with the lines of its block. */
+function treeShape(page: Page): Promise<{ label: string; children: unknown[] }[]> {
+  return page.evaluate(() => {
+    type N = { label: string; children: N[] };
+    const walk = (parent: Element): N[] => {
+      const out: N[] = [];
+      for (const e of Array.from(parent.children)) {
+        if (e.classList.contains("dTreeNode")) out.push({ label: (e as HTMLElement).innerText.trim(), children: [] });
+        else if (e.classList.contains("clip")) out[out.length - 1].children = walk(e);
+      }
+      return out;
+    };
+    return walk(document.querySelector("#leftc .dtree")!);
+  });
+}
+
+function countOf(labels: string[], category: string): number {
+  return labels.reduce((n, l) => n + Number(new RegExp(`^${category}\\((\\d+)\\)$`).exec(l)?.[1] ?? 0), 0);
+}
+
+function flatten(nodes: { label: string; children: unknown[] }[]): string[] {
+  return nodes.flatMap((n) => [n.label, ...flatten(n.children as { label: string; children: unknown[] }[])]);
+}
+
+describe("model tree, dialogs and search", { skip }, () => {
+  let browser: Browser;
+  let context: BrowserContext;
+  const url = () => server!.url;
+  const names = { packages: "Two packages", logical: "Logical", physical: "Physical" };
+  const xml = { packages: "", logical: "", physical: "" };
+  const pages: Watched[] = [];
+
+  before(async () => {
+    browser = await launch(chrome!);
+    context = await browser.newContext({ locale: "en-US", viewport: { width: 1400, height: 900 } });
+    await register(context, url());
+    for (const [k, path] of [
+      ["packages", PACKAGES],
+      ["logical", LOGICAL],
+      ["physical", PHYSICAL],
+    ] as const) {
+      await uploadModel(context, url(), path, names[k]);
+      xml[k] = readModel(path);
+    }
+  });
+
+  after(async () => {
+    for (const w of pages) assert.deepEqual(w.errors, [], "page errors");
+    await browser?.close();
+    await server?.stop();
+  });
+
+  async function open(name: string): Promise<Page> {
+    const w = await openModel(context, url(), name);
+    pages.push(w);
+    await w.page.locator("#leftc .dTreeNode").first().waitFor();
+    return w.page;
+  }
+
+  test("the tree shows the packages, diagrams and counts of the model", async () => {
+    const page = await open(names.packages);
+    const shape = await treeShape(page);
+    const model = objects(xml.packages, "Model")[0];
+    assert.equal(shape.length, 1);
+    assert.equal(shape[0].label, model.name);
+    for (const pkg of objects(xml.packages, "Package")) {
+      const node = shape[0].children.find((c) => (c as { label: string }).label === pkg.name) as { children: { label: string }[] };
+      assert.ok(node, `package ${pkg.name}`);
+      // Its diagrams first, in name order, then its counts.
+      const diagrams = members(pkg, "PhysicalDiagrams", "PhysicalDiagram").map((d) => d.name).sort();
+      assert.deepEqual(node.children.slice(0, diagrams.length).map((c) => c.label), diagrams);
+      assert.equal(countOf(node.children.map((c) => c.label), "Tables"), members(pkg, "Tables", "Table").length);
+    }
+    const all = flatten(shape);
+    assert.equal(countOf(all, "Tables"), objects(xml.packages, "Table").length);
+    for (const d of objects(xml.packages, "PhysicalDiagram")) assert.ok(all.includes(d.name), `diagram ${d.name}`);
+
+    // Packages start closed; the joint opens them and swaps the pictures.
+    const { line: pkgLine, block } = packageNode(page, objects(xml.packages, "Package")[0].name);
+    assert.equal(await block.isVisible(), false);
+    const joint = pkgLine.locator("img").nth(0);
+    assert.match((await joint.getAttribute("src")) ?? "", /\/static\/img\/plus(bottom)?\.gif$/);
+    await joint.click();
+    assert.equal(await block.isVisible(), true);
+    assert.match((await joint.getAttribute("src")) ?? "", /minus(bottom)?\.gif$/);
+    assert.match((await pkgLine.locator("img").nth(1).getAttribute("src")) ?? "", /folderopen\.gif$/);
+    await pkgLine.locator("a").click(); // a package's label toggles it too
+    assert.equal(await block.isVisible(), false);
+
+    // Alt+L relabels the counts in place.
+    await page.keyboard.press("Alt+KeyL");
+    await page.locator("#leftc a", { hasText: /^表格\(\d+\)$/ }).first().waitFor({ state: "attached" });
+    await page.keyboard.press("Alt+KeyL");
+    await page.locator("#leftc a", { hasText: /^Tables\(\d+\)$/ }).first().waitFor({ state: "attached" });
+  });
+
+  test("revealing a diagram opens its package and selects it; a click on a diagram node shows it", async () => {
+    const page = await open(names.packages);
+    await recordEvents(page, "sdgm", "showDiagram");
+    const pkg = objects(xml.packages, "Package")[1];
+    const diagram = members(pkg, "PhysicalDiagrams", "PhysicalDiagram")[0];
+    const did = await page.evaluate(
+      ([p, d]) => {
+        const m = (window as any).$model.store;
+        const owner = [...m.objects.values()].find((o: any) => o.kind === "package" && o.name === p);
+        return owner.diagrams.find((x: { name: string }) => x.name === d).id as number;
+      },
+      [pkg.name, diagram.name] as const,
+    );
+    const link = packageNode(page, pkg.name).block.locator("a", { hasText: exactly(diagram.name) });
+    assert.equal(await link.isVisible(), false);
+    await post(page, "sdgmt", did, 3);
+    await link.and(page.locator("a.nodeSel")).waitFor();
+    assert.equal(await link.isVisible(), true);
+    await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm"));
+    assert.deepEqual((await events(page)).find((e) => e[0] === "sdgm"), ["sdgm", did, 3]);
+
+    // A click on a diagram node selects it alone and asks for the diagram.
+    const first = page.locator("#leftc .dtree > .clip > .dTreeNode a").first();
+    await first.click();
+    assert.equal(await first.getAttribute("class"), "nodeSel");
+    assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
+    const view = await hasDiagramView(page);
+    // Without the diagram view the request travels on the bus under the same name.
+    await page.waitForFunction(
+      (v) => (window as any).$events.filter((e: unknown[]) => e[0] === (v ? "sdgm" : "showDiagram")).length >= (v ? 2 : 1),
+      view,
+    );
+  });
+
+  test("every dialog kind shows the object's name, code and rows", async (t) => {
+    // Tables: every column in order; the package path in the title.
+    let page = await open(names.packages);
+    const pkg = objects(xml.packages, "Package")[0];
+    const table = members(pkg, "Tables", "Table")[0];
+    await post(page, "showtable", await idOf(page, "table", table.code));
+    await dialog(page).waitFor();
+    assert.equal(await dialog(page).locator(".dtitle .sword").textContent(), pkg.name + "/");
+    assert.ok((await title(page)).endsWith(`${table.code}(${table.name})`), await title(page));
+    const cols = await rows(page, 1);
+    assert.deepEqual(
+      cols.slice(1).map((r) => [r[0], r[1]]),
+      members(table, "Columns", "Column").map((c, i) => [String(i + 1), c.code]),
+    );
+    await closeDialogs(page);
+
+    // A package: name(code), default diagram.
+    await post(page, "showpckg", await idOf(page, "package", pkg.code));
+    await dialog(page).waitFor();
+    assert.equal(await title(page), `${pkg.name}(${pkg.code})`);
+    await closeDialogs(page);
+
+    // A wrong id: the message box, no dialog.
+    await post(page, "showtable", 999999);
+    await page.locator("#msgbox").waitFor();
+    assert.equal(await page.locator("#msgbox .msgtext").textContent(), "something error, err_code:1080");
+    await page.click("#msgbox .msgok");
+    assert.equal(await page.locator(".dialog").count(), 0);
+
+    // Entities: attributes in order, identifiers.
+    page = await open(names.logical);
+    const entity = objects(xml.logical, "Entity").find((e) => members(e, "Attributes", "EntityAttribute").length > 0)!;
+    await post(page, "showent", await idOf(page, "entity", entity.code));
+    await dialog(page).waitFor();
+    assert.equal(await title(page), `${entity.code}(${entity.name})`);
+    const attrs = await rows(page, 1);
+    assert.deepEqual(attrs[0], ["SEQ", "Code", "Name", "DataType", "P", "F", "M", "Checks", "Comment", "Stereotype"]);
+    assert.deepEqual(
+      attrs.slice(1).map((r) => r[1]),
+      members(entity, "Attributes", "EntityAttribute").map((a) => a.code),
+    );
+    const identifiers = members(entity, "Identifiers", "Identifier");
+    assert.deepEqual((await rows(page, 2)).slice(1).map((r) => r[1]), identifiers.map((i) => i.code));
+    await closeDialogs(page);
+
+    // Relationships: both entities and the joins numbered from 1.
+    const rel = objects(xml.logical, "Relationship")[0];
+    await post(page, "showrela", await idOf(page, "relationship", rel.code));
+    await dialog(page).waitFor();
+    assert.equal(await title(page), `${rel.code}(${rel.name})`);
+    const ends = await rows(page, 1);
+    assert.equal(ends[0][0], "Entity");
+    assert.deepEqual(ends.slice(1, 3).map((r) => r[0]), ["Role Name", "Cardinality"]);
+    assert.deepEqual(
+      ends.slice(3).map((r) => r[0]),
+      ends.slice(3).map((_, i) => "AttributeJoin" + (i + 1)),
+    );
+    await closeDialogs(page);
+
+    // Views and procedures: highlighted SQL; references: tables and column joins.
+    page = await open(names.physical);
+    const view = objects(xml.physical, "View")[0];
+    await post(page, "showview", await idOf(page, "view", view.code));
+    await dialog(page).waitFor();
+    assert.ok((await title(page)).endsWith(`${view.code}(${view.name})`));
+    assert.deepEqual((await rows(page, 0)).map((r) => r[0]), ["Stereotype", "Comment", "SQL"]);
+    assert.ok((await dialog(page).locator(".sqlkey").count()) > 0);
+    await closeDialogs(page);
+
+    const proc = objects(xml.physical, "Procedure")[0];
+    await post(page, "showproc", await idOf(page, "procedure", proc.code));
+    await dialog(page).waitFor();
+    assert.ok((await title(page)).endsWith(`${proc.code}(${proc.name})`));
+    assert.deepEqual((await rows(page, 0)).map((r) => r[0]), ["Comment", "SQL"]);
+    await closeDialogs(page);
+
+    const ref = objects(xml.physical, "Reference").find((r) => members(r, "Joins", "ReferenceJoin").length > 0);
+    if (!ref) return t.diagnostic("no reference with joins in the model");
+    await post(page, "showref", await idOf(page, "reference", ref.code));
+    await dialog(page).waitFor();
+    assert.equal(await title(page), `${ref.code}(${ref.name})`);
+    const r = await rows(page, 1);
+    assert.deepEqual(r.slice(0, 3).map((x) => x[0]), ["Table", "Role Name", "Cardinality"]);
+    assert.equal(r[2][1], "1");
+    assert.deepEqual(
+      r.slice(3).map((x) => x[0]),
+      members(ref, "Joins", "ReferenceJoin").map((_, i) => "ColumnJoin" + (i + 1)),
+    );
+    await closeDialogs(page);
+  });
+
+  test("the table mode switches with S and C, relabels with Alt+L and survives a reload", async () => {
+    const page = await open(names.physical);
+    const table = objects(xml.physical, "Table").find((x) => members(x, "Keys", "Key").length > 0)!;
+    const id = await idOf(page, "table", table.code);
+    await post(page, "showtable", id);
+    await dialog(page).waitFor();
+    // Simple mode by default: the comment row only, no keys.
+    assert.equal(await page.evaluate(() => localStorage.getItem("useST")), null);
+    assert.equal((await rows(page, 0)).length, 1);
+    assert.equal(await dialog(page).locator("tr.trhead").count(), 1);
+    assert.equal(await dialog(page).locator(".dmode").innerText(), "[Complete]");
+    await page.keyboard.press("c");
+    await dialog(page).locator("tr.attrh").waitFor();
+    assert.equal(await page.evaluate(() => localStorage.getItem("useST")), "0");
+    assert.equal((await rows(page, 0)).length, 2);
+    assert.deepEqual((await rows(page, 1))[0].length, 10); // all ten columns
+    assert.deepEqual((await rows(page, 2)).slice(1).map((r) => r[1]), members(table, "Keys", "Key").map((k) => k.code));
+    await page.keyboard.press("Alt+KeyL");
+    await dialog(page).locator("tr.attrh td", { hasText: "序号" }).waitFor();
+    await page.keyboard.press("Alt+KeyL");
+    await dialog(page).locator("tr.attrh td", { hasText: "SEQ" }).waitFor();
+
+    await page.reload();
+    await openListed(page, names.physical);
+    await post(page, "showtable", id);
+    await dialog(page).locator("tr.attrh").waitFor();
+    assert.equal(await dialog(page).locator(".dmode").innerText(), "[Simple]");
+    await dialog(page).locator(".dmode").click();
+    await dialog(page).locator("tr.trhead").first().waitFor();
+    assert.equal(await page.evaluate(() => localStorage.getItem("useST")), "1");
+    await page.keyboard.press("Escape");
+    await dialog(page).waitFor({ state: "detached" });
+  });
+
+  test("the list of a package's tables opens a table and links to its symbols", async () => {
+    const page = await open(names.packages);
+    await recordEvents(page, "sdgm");
+    const pkg = objects(xml.packages, "Package")[0];
+    const node = packageNode(page, pkg.name);
+    await node.line.locator("a").click();
+    await node.block.locator("a", { hasText: /^Tables\(\d+\)$/ }).click();
+    await dialog(page).waitFor();
+    const list = await rows(page, 0);
+    assert.deepEqual(list[0], ["SEQ", "Table Code", "Table Name", "Table Comment", "Diagram"]);
+    const tables = members(pkg, "Tables", "Table");
+    assert.deepEqual(
+      list.slice(1).map((r) => [r[0], r[1]]),
+      tables.map((x, i) => [String(i + 1), x.code]),
+    );
+    // A code cell opens the table above the list; ESC returns to the list.
+    await dialog(page).locator("tr").nth(1).locator("td").nth(1).click();
+    await page.locator(".dialog").nth(1).waitFor();
+    assert.ok((await title(page)).endsWith(`${tables[0].code}(${tables[0].name})`));
+    await page.keyboard.press("Escape");
+    await page.waitForFunction(() => document.querySelectorAll(".dialog").length === 1);
+
+    // A symbol link jumps to the symbol and closes the list.
+    const links = dialog(page).locator(".dmatched");
+    if ((await links.count()) > 0) {
+      await links.first().click();
+      await dialog(page).waitFor({ state: "detached" });
+      await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
+      assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
+    }
+    await page.evaluate(() => (window as any).showlist(1, 999999));
+    await page.locator("#msgbox").waitFor();
+    assert.equal(await page.locator("#msgbox .msgtext").textContent(), "something error");
+    await page.click("#msgbox .msgok");
+  });
+
+  test("dialogs open from a double click on real symbols", async (t) => {
+    const probe = await open(names.packages);
+    if (!(await hasDiagramView(probe))) return t.skip("the diagram view is not there yet");
+    const cases: [string, Kind, () => XmlObject][] = [
+      [names.packages, "table", () => objects(xml.packages, "Table")[0]],
+      [names.packages, "package", () => objects(xml.packages, "Package")[0]],
+      [names.logical, "entity", () => objects(xml.logical, "Entity")[0]],
+      [names.physical, "view", () => objects(xml.physical, "View")[0]],
+      [names.physical, "procedure", () => objects(xml.physical, "Procedure")[0]],
+    ];
+    for (const [model, kind, pick] of cases) {
+      const page = await open(model);
+      const o = pick();
+      const id = await idOf(page, kind, o.code);
+      // The first symbol of the object on any diagram: jump to it, then double-click the centre.
+      const where = await page.evaluate((oid) => {
+        const m = (window as any).$model.store;
+        for (const d of m.objects.values()) {
+          if (d.kind !== "diagram") continue;
+          const syms = (d.view?.content?.objects ?? d.view?.objects ?? []) as any[];
+          const s = syms.find((x) => x && (x.ref?.id === oid || x.ref?.target?.id === oid));
+          if (s) return { did: d.id, sid: s.id };
+        }
+        return undefined;
+      }, id);
+      if (!where) {
+        t.diagnostic(`no symbol found for ${kind} ${o.code}`);
+        continue;
+      }
+      await page.evaluate(({ did, sid }) => (window as any).goto(did, sid), where);
+      await page.waitForTimeout(500);
+      const box = (await page.locator("#rightc canvas").last().boundingBox())!;
+      await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
+      await dialog(page).waitFor();
+      const want = kind === "package" ? `${o.name}(${o.code})` : `${o.code}(${o.name})`;
+      assert.ok((await title(page)).endsWith(want), `${kind}: ${await title(page)}`);
+      await closeDialogs(page);
+    }
+  });
+
+  describe("search", () => {
+    let page: Page;
+    let searches = 0;
+
+    before(async () => {
+      page = await open(names.physical);
+      page.on("request", (r) => void (r.method() === "POST" && r.url().endsWith("/g") && searches++));
+      await recordEvents(page, "sdgm");
+      // The search area comes with the first diagram shown; a model view without diagrams gets it by hand.
+      if (!(await hasDiagramView(page))) await post(page, "sdgm", 0);
+      await page.locator("#topmenu input").waitFor();
+    });
+
+    async function search(key: string) {
+      await page.keyboard.press("f");
+      await page.waitForFunction(() => document.activeElement === document.querySelector("#topmenu input"));
+      await page.keyboard.type(key);
+      await page.keyboard.press("Enter");
+      await dialog(page).locator(".dtitle", { hasText: exactly("Search keyword:" + key) }).waitFor();
+      await page.waitForFunction(() => !document.querySelector(".dialog tr.searching"));
+    }
+
+    async function escape() {
+      await page.keyboard.press("Escape");
+      await page.locator(".dialog").waitFor({ state: "detached" });
+    }
+
+    test("a keyword typed in the top bar lists the matching tables, highlighted and lettered", async (t) => {
+      const probe = await context.request.post(url() + "/g", { multipart: { fileid: "1", key: "X" } });
+      if (probe.status() !== 200) return t.skip(`POST /g search answers ${probe.status()}`);
+      const key = "re";
+      await search(key);
+      assert.equal(await title(page), "Search keyword:" + key);
+      const want = objects(xml.physical, "Table")
+        .filter((x) => matchesKey(x, members(x, "Columns", "Column"), key))
+        .map((x) => x.code);
+      const got = await rows(page, 0);
+      assert.deepEqual(got[0], ["Short key", "Table code", "Table name", "Column code", "Column name", "Diagram"]);
+      assert.deepEqual(got.slice(1).map((r) => r[1]).sort(), [...want].sort());
+      assert.deepEqual(
+        got.slice(1).map((r) => r[0]),
+        want.map((_, i) => String.fromCharCode(65 + i)),
+      );
+      const marks = await dialog(page).locator(".matched").allInnerTexts();
+      assert.ok(marks.length > 0 && marks.every((m) => m.toLowerCase() === key), marks.join());
+
+      await page.keyboard.press("Alt+KeyL");
+      await dialog(page).locator("tr.trhead td", { hasText: "快捷键" }).waitFor();
+      await page.keyboard.press("Alt+KeyL");
+      await dialog(page).locator("tr.trhead td", { hasText: "Short key" }).waitFor();
+
+      // The short key A leads to the first row's symbol.
+      const link = await dialog(page).locator("tr.searchbody").first().locator(".dmatched").count();
+      await page.keyboard.press("a");
+      if (link > 0) {
+        await dialog(page).waitFor({ state: "detached" });
+        await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
+        assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
+      } else {
+        // Without symbols the row's details open.
+        await page.locator(".dialog").nth(1).waitFor();
+        await closeDialogs(page);
+      }
+    });
+
+    test("the same keyword asks the server once; an eleventh keyword pushes the first out", async (t) => {
+      const probe = await context.request.post(url() + "/g", { multipart: { fileid: "1", key: "X" } });
+      if (probe.status() !== 200) return t.skip(`POST /g search answers ${probe.status()}`);
+      await closeDialogs(page);
+      const before = searches;
+      await search("imp");
+      assert.equal(searches, before + 1);
+      await escape();
+      await search("imp"); // shown last: comes back unchanged
+      await escape();
+      await search("zzqqxx");
+      assert.equal(await dialog(page).locator("tr.notfound").innerText(), "Not found");
+      await escape();
+      await search("imp"); // from the history
+      assert.equal(searches, before + 2);
+      await escape();
+      for (let i = 0; i < 10; i++) {
+        await search("k" + i);
+        await escape();
+      }
+      assert.equal(searches, before + 12);
+      await search("imp");
+      assert.equal(searches, before + 13);
+      await escape();
+      // Shift+F repeats the last search without asking again.
+      await page.keyboard.press("Shift+KeyF");
+      await dialog(page).waitFor();
+      assert.equal(await title(page), "Search keyword:imp");
+      assert.equal(searches, before + 13);
+      await escape();
+    });
+
+    test("entities are found by an attribute's code, under the entity group", async (t) => {
+      const probe = await context.request.post(url() + "/g", { multipart: { fileid: "1", key: "X" } });
+      if (probe.status() !== 200) return t.skip(`POST /g search answers ${probe.status()}`);
+      const logical = await open(names.logical);
+      if (!(await hasDiagramView(logical))) await post(logical, "sdgm", 0);
+      const entity = objects(xml.logical, "Entity").find((e) => members(e, "Attributes", "EntityAttribute").length > 1)!;
+      const attr = members(entity, "Attributes", "EntityAttribute")[1];
+      await logical.locator("#topmenu input").fill(attr.code.toLowerCase());
+      await logical.locator("#topmenu input").press("Enter");
+      await logical.waitForFunction(() => !!document.querySelector(".dialog tr.searchbody, .dialog tr.notfound"));
+      const got = await rows(logical, 0);
+      assert.deepEqual(got[0], ["Short key", "Entity code", "Entity name", "Attribute code", "Attribute name", "Diagram"]);
+      const row = got.find((r) => r[1] === entity.code);
+      assert.ok(row, JSON.stringify(got));
+      assert.ok(row[3].split("\n").includes(attr.code), row[3]);
+    });
+
+    test("search waits for the whole model; an empty input without a last keyword asks for one", async () => {
+      await closeDialogs(page);
+      await page.evaluate(() => ((window as any).$page.state.loading = true));
+      await page.keyboard.press("f");
+      await page.keyboard.type("x");
+      await page.keyboard.press("Enter");
+      await page.locator("#msgbox").waitFor();
+      assert.equal(await page.locator("#msgbox .msgtext").textContent(), "The function is not available until the data has been loaded.");
+      await page.click("#msgbox .msgok");
+      await page.evaluate(() => ((window as any).$page.state.loading = false));
+      assert.equal(await page.locator(".dialog").count(), 0);
+
+      const fresh = await open(names.logical);
+      if (!(await hasDiagramView(fresh))) await post(fresh, "sdgm", 0);
+      const input = fresh.locator("#topmenu input");
+      assert.equal(await input.getAttribute("placeholder"), "search.. key:f/shift+f");
+      await fresh.keyboard.press("f");
+      await fresh.keyboard.press("Enter");
+      await fresh.waitForFunction(() => document.querySelector<HTMLInputElement>("#topmenu input")!.placeholder === "input key word");
+      assert.equal(await fresh.locator(".dialog").count(), 0);
+      await fresh.keyboard.press("Shift+KeyF"); // no last keyword: the input takes the focus
+      await fresh.waitForFunction(() => document.activeElement === document.querySelector("#topmenu input"));
+    });
+  });
+});

@@ -1,0 +1,97 @@
+// A registered browser context with models uploaded through the server's
+// own endpoints, and a page that has one of them open.
+import { readFileSync } from "node:fs";
+import { basename } from "node:path";
+import type { BrowserContext, Page } from "playwright-core";
+
+export const PASSWORD = "s3cret";
+
+async function json(r: { status(): number; text(): Promise<string> }, what: string): Promise<any> {
+  const body = await r.text();
+  if (r.status() !== 200) throw new Error(`${what}: status ${r.status()} ${body}`);
+  return JSON.parse(body);
+}
+
+/** Sets the system password (first visit) and registers a user; the context keeps the cookies. */
+export async function register(context: BrowserContext, url: string): Promise<void> {
+  const req = context.request;
+  const set = await req.post(url + "/s", { multipart: { command: "set", passwd: PASSWORD } });
+  // Another file of this run may have set it already.
+  if (set.status() !== 200 && set.status() !== 503) throw new Error(`set: status ${set.status()}`);
+  const login = await json(
+    await req.post(url + "/s", { multipart: { command: "login", passwd: PASSWORD, user: "Tree Tester", email: "tree@example.com" } }),
+    "login",
+  );
+  if (login.result !== 0) throw new Error("login: " + JSON.stringify(login));
+}
+
+/** Uploads a model file as a new model and waits for its conversion; returns the model id. */
+export async function uploadModel(context: BrowserContext, url: string, path: string, name = basename(path)): Promise<number> {
+  const req = context.request;
+  const up = await json(
+    await req.post(url + "/upload", {
+      multipart: {
+        file: { name: basename(path), mimeType: "application/octet-stream", buffer: readFileSync(path) },
+        fileid: "0",
+        modelname: name,
+        version: "1.0",
+      },
+    }),
+    "upload",
+  );
+  if (up.result !== 0) throw new Error("upload: " + JSON.stringify(up));
+  const deadline = Date.now() + 120000;
+  for (;;) {
+    const p = await json(await req.get(`${url}/g?fileid=${up.fileid}&dealseq=${up.dealseq}`), "progress");
+    if (p.state === 2) throw new Error(`conversion of ${name} failed: ${p.message}`);
+    if (p.progress === 100) return up.fileid;
+    if (Date.now() > deadline) throw new Error(`conversion of ${name} did not end`);
+    await new Promise((r) => setTimeout(r, 300));
+  }
+}
+
+export interface Watched {
+  page: Page;
+  errors: string[];
+}
+
+/** A new page of the context with the named model open and completely loaded. */
+export async function openModel(context: BrowserContext, url: string, name: string): Promise<Watched> {
+  const page = await context.newPage();
+  const w: Watched = { page, errors: [] };
+  page.on("console", (m) => {
+    // The browser asks for a favicon the server need not have.
+    if (m.type() === "error" && !m.location().url.endsWith("/favicon.ico")) w.errors.push(m.text());
+  });
+  page.on("pageerror", (e) => w.errors.push(String(e)));
+  page.on("dialog", (d) => void d.accept());
+  await page.goto(url + "/");
+  await openListed(page, name);
+  return w;
+}
+
+/** Opens a model from the start screen's list and waits for its last paragraph. */
+export async function openListed(page: Page, name: string): Promise<void> {
+  await page.locator("#history tr.row", { hasText: name }).locator("td").nth(1).click();
+  await page.waitForFunction(
+    () => {
+      const w = window as unknown as { $page?: { state: { currentModel: number; loading: boolean } } };
+      return !!w.$page && w.$page.state.currentModel !== 0 && !w.$page.state.loading;
+    },
+    undefined,
+    { timeout: 60000 },
+  );
+}
+
+/** Records the named bus events of the page in window.$events. */
+export async function recordEvents(page: Page, ...names: string[]): Promise<void> {
+  await page.evaluate((list) => {
+    const w = window as unknown as { $events: unknown[][]; $page: { bus: { on(n: string, h: (...a: unknown[]) => void): void } } };
+    w.$events = [];
+    for (const n of list) w.$page.bus.on(n, (...a) => void w.$events.push([n, ...a]));
+  }, names);
+}
+
+export function events(page: Page): Promise<unknown[][]> {
+  return page.evaluate(() => (window as unknown as { $events: unknown[][] }).$events);
+}
