@@ -3,6 +3,7 @@
 import { Decoder, ModelStore } from "../decode";
 import type { Labels } from "../shared/lang";
 import { page } from "../shared/page";
+import { installDiagramView } from "../diagram";
 import { installDialogs } from "../dialogs/install";
 import { installSearch } from "../search/install";
 import { ModelTree } from "../tree/modeltree";
@@ -20,9 +21,10 @@ function start(): void {
     console.warn("model data:", detail);
     ctx.msgbox.show(DAMAGED[ctx.state.lang] + detail);
   };
-  // Kept on the window for the diagram and tree views to come and for tests.
-  (window as { $model?: unknown }).$model = { store, decoder };
   const view = new ModelView(ctx);
+  const diagrams = installDiagramView(ctx, store, decoder, view.right);
+  // Kept on the window for tests and benchmarks.
+  (window as { $model?: unknown }).$model = { store, decoder, diagrams };
   const browse = { page: ctx, store };
   installDialogs(browse);
   new ModelTree(browse, view.left);

@@ -1,0 +1,75 @@
+// What a click, a tap or a double click on the diagram does.
+import type { ModelStore } from "../decode";
+import { hitLink, hitObject, linkHit } from "./hit";
+import type { AnySymbol, DiagramContent, Pt } from "./types";
+
+export type Modifier = "none" | "shift" | "alt";
+
+export interface SelectionOps {
+  clear(): void;
+  add(s: AnySymbol): void;
+  remove(s: AnySymbol): void;
+  open(s: AnySymbol): void;
+}
+
+/** A click (or a one-finger tap) on hit, or on nothing, with the selection as it is. */
+export function click(selection: readonly AnySymbol[], hit: AnySymbol | undefined, mod: Modifier, tap: boolean, ops: SelectionOps): void {
+  if (selection.length === 0) {
+    if (hit) ops.add(hit);
+    return;
+  }
+  if (!hit) {
+    if (mod !== "shift") ops.clear();
+    return;
+  }
+  if (selection.includes(hit)) {
+    if (tap) ops.open(hit);
+    else if (mod === "alt") {
+      ops.clear();
+      ops.add(hit);
+    } else if (mod === "shift") ops.remove(hit);
+    return;
+  }
+  if (mod === "shift") ops.add(hit);
+  else {
+    ops.clear();
+    ops.add(hit);
+  }
+}
+
+/** The event and argument that open the details of a symbol, or none. */
+export function detailEvent(store: ModelStore, s: AnySymbol): [string, unknown] | undefined {
+  if (s.kind === "region") return ["showfpr", s];
+  if (s.kind === "line") return undefined;
+  const o = store.resolve(s.ref);
+  if (!o) return undefined;
+  if (s.kind === "object") {
+    const ev: { [k: string]: string } = {
+      entity: "showent",
+      package: "showpckg",
+      table: "showtable",
+      view: "showview",
+      procedure: "showproc",
+      diagram: "sdgmt",
+    };
+    return ev[o.kind] ? [ev[o.kind], o.id] : undefined;
+  }
+  const ev: { [k: string]: string } = { relationship: "showrela", reference: "showref", vreference: "showvref" };
+  return ev[o.kind] ? [ev[o.kind], o.id] : undefined;
+}
+
+function inRect(s: { x: number; y: number; w: number; h: number }, p: Pt): boolean {
+  return p.x >= s.x && p.x <= s.x + s.w && p.y >= s.y && p.y <= s.y + s.h;
+}
+
+/**
+ * The symbol whose details a double click at p opens; with a second
+ * point (a two-finger tap) the symbol must hold both.
+ */
+export function detailTarget(c: DiagramContent, p: Pt, second?: Pt): AnySymbol | undefined {
+  const o = hitObject(c, p.x, p.y);
+  if (o && (!second || inRect(o, second))) return o;
+  const l = hitLink(c, p.x, p.y);
+  if (l && (!second || linkHit(l, second.x, second.y))) return l;
+  return undefined;
+}

@@ -1,0 +1,85 @@
+// Drawing an object symbol: entity, table and view symbols are drawn once
+// into a picture of their own and copied afterwards; the others are drawn
+// straight onto the layer.
+import type { DrawEnv } from "./env";
+import { drawEntity } from "./draw_entity";
+import { drawDiagramSymbol, drawInheritance, drawPackage, drawProcedure } from "./draw_plain";
+import { drawTableOrView } from "./draw_table";
+import { Pen } from "./pen";
+import { type ObjectSymbol, SYM } from "./types";
+
+/**
+ * Device pixels kept in pictures: beyond this the pictures used longest
+ * ago are dropped and drawn again when needed, so a huge diagram does not
+ * exhaust the browser's canvas memory.
+ */
+export const PICTURE_BUDGET = 48_000_000;
+
+const cached = new Map<ObjectSymbol, number>();
+let cachedPixels = 0;
+
+function drop(s: ObjectSymbol): void {
+  const px = cached.get(s);
+  if (px === undefined) return;
+  cached.delete(s);
+  cachedPixels -= px;
+  s.picture = undefined;
+}
+
+/** Forgets every picture (a picture they contain has changed). */
+export function dropPictures(): void {
+  for (const s of [...cached.keys()]) drop(s);
+}
+
+function drawInto(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
+  if (s.type === SYM.entity) drawEntity(pen, env, s);
+  else drawTableOrView(pen, env, s, s.type === SYM.view);
+}
+
+function makePicture(env: DrawEnv, s: ObjectSymbol, ratio: number): HTMLCanvasElement | undefined {
+  const c = document.createElement("canvas");
+  c.width = Math.ceil((s.w + 1) * ratio);
+  c.height = Math.ceil((s.h + 1) * ratio);
+  const ctx = c.getContext("2d");
+  if (!ctx) return undefined;
+  const p = new Pen(ctx, ratio).at(s.x, s.y);
+  drawInto(p, env, s);
+  return c;
+}
+
+export function drawObject(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
+  switch (s.type) {
+    case SYM.entity:
+    case SYM.table:
+    case SYM.view: {
+      let pic = s.picture;
+      if (pic) {
+        // Most recently used last.
+        const px = cached.get(s)!;
+        cached.delete(s);
+        cached.set(s, px);
+      } else {
+        pic = makePicture(env, s, pen.ratio);
+        if (!pic) return;
+        s.picture = pic;
+        const px = pic.width * pic.height;
+        cached.set(s, px);
+        cachedPixels += px;
+        for (const old of cached.keys()) {
+          if (cachedPixels <= PICTURE_BUDGET || old === s) break;
+          drop(old);
+        }
+      }
+      pen.copy(pic, s.x, s.y);
+      return;
+    }
+    case SYM.package:
+      return drawPackage(pen, env, s);
+    case SYM.procedure:
+      return drawProcedure(pen, env, s);
+    case SYM.diagram:
+      return drawDiagramSymbol(pen, env, s);
+    case SYM.inheritance:
+      return drawInheritance(pen, env, s);
+  }
+}

@@ -1,0 +1,65 @@
+// Canvas fonts of the font styles, prepared once when the styles arrive:
+// the size in CSS pixels and the canvas font text.
+import type { FontStyle, ModelStore } from "../decode";
+
+export interface PreparedFont {
+  /** Size in CSS pixels. */
+  size: number;
+  /** The canvas font text, at the device scale. */
+  text: string;
+  color: string;
+  underline: boolean;
+}
+
+const prepared = new WeakMap<FontStyle, PreparedFont>();
+
+/** Points to CSS pixels: 9 pt is 11 px, 10 pt 13 px. */
+export function pixelSize(points: number): number {
+  return Math.round((points * 5) / 4);
+}
+
+/** Family names that are not plain words are quoted so the canvas takes them. */
+function family(name: string): string {
+  const f = name.trim();
+  if (f === "") return "sans-serif";
+  // Unquoted, every word must be a CSS identifier.
+  if (f.split(" ").every((w) => /^-?[A-Za-z_\u00a0-\uffff][\w\u00a0-\uffff-]*$/.test(w))) return f;
+  return '"' + f.replace(/["\\]/g, "") + '"';
+}
+
+export function fontText(f: FontStyle, px: number): string {
+  return `${f.italic ? "italic" : "normal"} ${f.bold ? "bold" : "normal"} ${px}px ${family(f.family)}`;
+}
+
+/**
+ * The font as the canvas takes it: the text is set and read back; a size
+ * that the canvas changed to another positive number is taken from it.
+ */
+export function prepareFont(f: FontStyle, ratio: number, ctx?: { font: string }): PreparedFont {
+  const size = pixelSize(f.size);
+  let text = fontText(f, size * ratio);
+  let kept = size;
+  if (ctx) {
+    ctx.font = text;
+    const back = ctx.font;
+    const m = /^(\d+(?:\.\d+)?)/.exec(back);
+    if (m) {
+      const n = parseFloat(m[1]);
+      if (n > 0 && n !== size * ratio) kept = n / ratio;
+    }
+    text = back;
+  }
+  const p: PreparedFont = { size: kept, text, color: f.color, underline: f.underline };
+  prepared.set(f, p);
+  return p;
+}
+
+/** The prepared font; one not yet prepared (no canvas) is prepared without reading back. */
+export function fontOf(f: FontStyle, ratio = 1): PreparedFont {
+  return prepared.get(f) ?? prepareFont(f, ratio);
+}
+
+/** Prepares every font style with an id from 1. */
+export function prepareFonts(store: ModelStore, ratio: number, ctx?: { font: string }): void {
+  for (const f of store.fontStyles.values()) if (f.id >= 1) prepareFont(f, ratio, ctx);
+}

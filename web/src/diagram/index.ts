@@ -1,0 +1,79 @@
+// The diagram view in the model view: reads the diagram records, shows
+// diagrams on "sdgm", and offers showDiagram to the page.
+import type { Decoder, ModelStore } from "../decode";
+import type { PageContext } from "../shared/page";
+import { addDiagramStyle } from "./css";
+import { dropPictures } from "./draw_object";
+import { prepareFonts } from "./fonts";
+import { installSwipeGuard } from "./guard";
+import { loadPictures } from "./images";
+import { installInput } from "./input";
+import { isFirefox, isMac } from "./platform";
+import { diagramReaders } from "./read";
+import { CanvasView } from "./view";
+
+export { CanvasView } from "./view";
+export { contentOf } from "./types";
+export type { ObjectSymbol, LinkSymbol, FreeRegion, FreeLine, DiagramContent } from "./types";
+
+export const NOT_LOADED = "the diagram has not been loaded, please wait a moment";
+
+/** Panel sizes from the window, for Firefox, which does not stretch them by the style sheet. */
+function sizePanels(): void {
+  const w = window.innerWidth;
+  const h = window.innerHeight;
+  const set = (sel: string, css: Partial<CSSStyleDeclaration>) => {
+    const e = document.querySelector<HTMLElement>(sel);
+    if (e) Object.assign(e.style, css);
+  };
+  set(".dgcanvas", { height: h - 56 + "px", width: w - 222 + "px" });
+  set("#leftc", { height: h - 36 + "px" });
+  set("#rightc", { height: h - 36 + "px", width: w - 202 + "px" });
+  set("#topmenu", { width: w - 202 + "px" });
+}
+
+/** Puts the diagram view into the right panel of the model view. */
+export function installDiagramView(page: PageContext, store: ModelStore, decoder: Decoder, right: HTMLElement): CanvasView {
+  addDiagramStyle(document);
+  const bus = page.bus;
+  const view = new CanvasView(right, {
+    store,
+    bus,
+    lang: () => page.state.lang,
+    later: (ms) => void setTimeout(() => view.refresh(), ms),
+  });
+  installInput(view);
+  if (isMac) installSwipeGuard(document);
+  loadPictures(window.dir || "/static/img/", () => {
+    dropPictures();
+    view.refresh();
+  });
+
+  const readers = diagramReaders(store, (d) => {
+    if (store.root?.defaultDiagram?.id === d.id) bus.post("sdgmt", d.id);
+  });
+  Object.assign(decoder.diagrams, readers);
+  // Symbols that arrived before these readers were in place.
+  for (const o of store.objects.values()) {
+    if (o.kind !== "diagram" || o.pending.length === 0) continue;
+    for (const [type, text] of o.pending.splice(0)) readers.symbol(o, type, text);
+    if (o.loaded) readers.end(o);
+  }
+
+  bus.on("testf", () => prepareFonts(store, view.ratio, view.pens[0].ctx));
+  // "sdgmt" is taken by the model tree, which reveals the diagram's node and posts "sdgm".
+  bus.on("sdgm", (id: number, symbolId?: number) => view.show(id, symbolId));
+  bus.on("resized", () => {
+    if (isFirefox) sizePanels();
+    view.resized();
+  });
+
+  const showDiagram = (id: number) => {
+    const d = store.diagram(id);
+    if (d?.loaded) bus.post("sdgm", id);
+    else page.msgbox.show(NOT_LOADED);
+  };
+  window.showDiagram = showDiagram;
+  bus.on("showDiagram", showDiagram);
+  return view;
+}

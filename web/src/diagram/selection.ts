@@ -1,0 +1,31 @@
+// Selection marks: where the handles of a selected symbol go, and drawing them.
+import type { Pen } from "./pen";
+import type { AnySymbol, Pt, SelectionMark } from "./types";
+
+export const HANDLE_FILL = "rgba(0,0,0,0.7)";
+
+/** Eight handles around a rectangle: corners and edge middles. */
+export function boxHandles(x: number, y: number, w: number, h: number): Pt[] {
+  const mx = x + Math.round(w / 2);
+  const my = y + Math.round(h / 2);
+  return [
+    { x, y },
+    { x: mx, y },
+    { x: x + w, y },
+    { x, y: my },
+    { x: x + w, y: my },
+    { x, y: y + h },
+    { x: mx, y: y + h },
+    { x: x + w, y: y + h },
+  ];
+}
+
+export function markOf(s: AnySymbol): SelectionMark {
+  if (s.kind === "link") return { points: s.points.map((p) => ({ ...p })) };
+  return { points: boxHandles(s.x, s.y, s.w, s.h) };
+}
+
+export function drawMark(pen: Pen, m: SelectionMark): void {
+  pen.fillStyle(HANDLE_FILL);
+  for (const p of m.points) pen.fillRectDevice(p.x - 3, p.y - 3, 6, 6);
+}

@@ -1,0 +1,43 @@
+// Writing one text in a font style: colour, alignment, underline.
+import type { FontStyle } from "../decode";
+import { fontOf } from "./fonts";
+import type { Pen } from "./pen";
+
+/** Sets the font and its colour; without a font the canvas keeps what it has. */
+export function useFont(pen: Pen, f: FontStyle | undefined): void {
+  if (!f) return;
+  const p = fontOf(f, pen.ratio);
+  pen.font(p.text);
+  pen.fillStyle(p.color);
+}
+
+/**
+ * Writes text with its baseline at y: left-aligned at x, or centred over
+ * width. Returns the measured width.
+ */
+export function write(
+  pen: Pen,
+  text: string,
+  x: number,
+  y: number,
+  width: number,
+  centred: boolean,
+  f: FontStyle | undefined,
+): number {
+  if (text === "") return 0;
+  useFont(pen, f);
+  const tw = pen.measure(text);
+  const tx = centred ? x + Math.round(width / 2) - Math.round(tw / 2) : x;
+  pen.text(text, tx, y);
+  if (f && fontOf(f, pen.ratio).underline) {
+    const sharp = pen.sharp;
+    pen.sharp = true;
+    pen.dash(1);
+    pen.begin();
+    pen.M(tx, y + 1);
+    pen.L(tx + Math.round(tw), y + 1);
+    pen.stroke();
+    pen.sharp = sharp;
+  }
+  return tw;
+}
