@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <pugixml.hpp>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,8 +30,18 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using vantorel::LoadedModel;
 using vantorel::Log;
-using vantorel::bench::BareParse;
-using vantorel::bench::FileSize;
+
+int64_t FileSize(const std::string& path) {
+  std::error_code ec;
+  auto n = std::filesystem::file_size(path, ec);
+  return ec ? 0 : static_cast<int64_t>(n);
+}
+
+// The baseline: pugixml's parse of the file with its default options.
+bool BareParse(const std::string& path) {
+  pugi::xml_document doc;
+  return static_cast<bool>(doc.load_file(path.c_str()));
+}
 
 // The converter's first half as an upload runs it; the error, if any.
 std::string loadAndResolve(const std::string& path, LoadedModel& model) {
@@ -129,7 +141,7 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return peakMemory(argv[2]);
 
   benchmark::Initialize(&argc, argv);
-  std::vector<std::string> paths = vantorel::bench::ModelPaths(argc, argv);
+  std::vector<std::string> paths = BenchModelPaths(argc, argv);
   if (paths.empty()) {
     std::fprintf(stderr,
                  "usage: load_bench [benchmark flags] MODEL_FILE...  (or VANTOREL_BENCH_MODEL)\n"
