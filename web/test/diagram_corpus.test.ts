@@ -5,6 +5,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { describe, test } from "node:test";
+import { geometryOf } from "../src/diagram/linkgeom";
 import { contentOf } from "../src/diagram/types";
 import { decodeDiagrams } from "./diagram/fixture";
 
@@ -50,8 +51,13 @@ describe("corpus diagrams", { skip }, () => {
           if (s.ref?.kind !== "shortcut") assert.ok(s.ref, `symbol ${s.id} of diagram ${o.id} has its object`);
         }
         for (const l of c.links) {
-          if (!l || l.kind !== "link" || !l.geometry) continue;
-          const g = l.geometry;
+          if (!l || l.kind !== "link") continue;
+          const g = geometryOf(l);
+          if (!g) continue;
+          // The box known before the geometry holds everything the link draws.
+          const r = l.reach!;
+          const o = g.hit.overall;
+          assert.ok(r.x0 <= o.x0 && r.y0 <= o.y0 && r.x1 >= o.x1 && r.y1 >= o.y1, `link ${l.id}: reach`);
           // An end is on its symbol's border, or it is the link's own end point.
           if (l.src) assert.ok(onBorder(g.src, l.src) || (g.src.x === l.points[0].x && g.src.y === l.points[0].y), `link ${l.id} source`);
           const last = l.points[l.points.length - 1];

@@ -3,6 +3,7 @@
 // synonym numbers.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
+import { geometryOf } from "../src/diagram/linkgeom";
 import { dialogText, drawingText, signed } from "../src/diagram/read";
 import { numberSynonyms } from "../src/diagram/synonyms";
 import type { Entity, Table } from "../src/decode";
@@ -81,8 +82,8 @@ describe("diagram records", () => {
         { x: 240, y: -10 },
         { x: 240, y: 100 },
       ]);
-      assert.deepEqual(l.geometry!.src, { x: -20, y: -10 });
-      assert.deepEqual(l.geometry!.dst, { x: 240, y: 100 });
+      assert.deepEqual(geometryOf(l)!.src, { x: -20, y: -10 });
+      assert.deepEqual(geometryOf(l)!.dst, { x: 240, y: 100 });
     }
     assert.equal(c.links[2]!.kind, "region");
     // Links do not widen the extent; boxes and free shapes do.

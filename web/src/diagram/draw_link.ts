@@ -1,4 +1,5 @@
 // Links: end marks and the main line, sharp, in the link's line colour.
+import { geometryOf } from "./linkgeom";
 import type { Pen } from "./pen";
 import type { LinkSymbol, Pt } from "./types";
 
@@ -10,7 +11,7 @@ function polyline(pen: Pen, pts: Pt[]): void {
 }
 
 export function drawLink(pen: Pen, l: LinkSymbol): void {
-  const g = l.geometry;
+  const g = geometryOf(l);
   if (!g) return;
   const colour = l.lineColor || DEFAULT_LINE;
   pen.join("bevel");

@@ -1,6 +1,7 @@
 // Which symbol lies under a point: object symbols before links and free
 // shapes, the highest id first.
 import { hits } from "./hitbox";
+import { geometryOf } from "./linkgeom";
 import type { AnySymbol, DiagramContent, LinkLike, ObjectSymbol } from "./types";
 
 function inRect(s: { x: number; y: number; w: number; h: number }, x: number, y: number): boolean {
@@ -21,8 +22,13 @@ export function linkHit(s: LinkLike, x: number, y: number): boolean {
       return inRect(s, x, y);
     case "line":
       return hits(s.hit, x, y);
-    default:
-      return s.geometry ? hits(s.geometry.hit, x, y) : false;
+    default: {
+      // The cheap box first: most links are far from the point.
+      const r = s.reach;
+      if (!r || x < r.x0 || x > r.x1 || y < r.y0 || y > r.y1) return false;
+      const g = geometryOf(s);
+      return g ? hits(g.hit, x, y) : false;
+    }
   }
 }
 

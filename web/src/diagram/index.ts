@@ -60,7 +60,9 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
     if (o.loaded) readers.end(o);
   }
 
-  bus.on("testf", () => prepareFonts(store, view.ratio, view.pens[0].ctx));
+  // A canvas of its own: the layers' pens remember the font they set.
+  const scratch = document.createElement("canvas").getContext("2d") ?? undefined;
+  bus.on("testf", () => prepareFonts(store, view.ratio, scratch));
   // "sdgmt" is taken by the model tree, which reveals the diagram's node and posts "sdgm".
   bus.on("sdgm", (id: number, symbolId?: number) => view.show(id, symbolId));
   bus.on("resized", () => {

@@ -69,18 +69,48 @@ export function linkGeometry(l: LinkInput): LinkGeometry | undefined {
   return { src, dst, srcMark, dstMark, hit: hitBoxes(parts, src) };
 }
 
-/** Computes and keeps the geometry of a link symbol. */
-export function computeLink(store: ModelStore, link: LinkSymbol): void {
-  let relFlags: number | undefined;
+/** How far a link's marks and hit boxes reach beyond its points: the longest mark (about 33 units), the 5-unit tolerance and the hit margin. */
+export const MARK_REACH = 44;
+
+/**
+ * Prepares a link when it is read: the relationship's flags and a box
+ * that holds whatever the link will draw. The geometry itself is
+ * computed when the link is first drawn or hit, so that a diagram with
+ * thousands of links is read quickly.
+ */
+export function prepareLink(store: ModelStore, link: LinkSymbol): void {
   if (link.type === SYM.relationship) {
     const r = store.resolve(link.ref);
-    if (r && r.kind === "relationship") relFlags = r.flags;
+    if (r && r.kind === "relationship") link.relFlags = r.flags;
   }
-  link.geometry = linkGeometry({
-    type: link.type,
-    points: link.points,
-    src: rectOf(link.src),
-    dst: rectOf(link.dst),
-    relFlags,
-  });
+  if (link.points.length < 2) {
+    link.geo = null;
+    return;
+  }
+  let x0 = Infinity;
+  let y0 = Infinity;
+  let x1 = -Infinity;
+  let y1 = -Infinity;
+  for (const p of link.points) {
+    x0 = Math.min(x0, p.x);
+    y0 = Math.min(y0, p.y);
+    x1 = Math.max(x1, p.x);
+    y1 = Math.max(y1, p.y);
+  }
+  link.reach = { x0: x0 - MARK_REACH, y0: y0 - MARK_REACH, x1: x1 + MARK_REACH, y1: y1 + MARK_REACH };
+}
+
+/** The geometry of a link symbol, computed once. */
+export function geometryOf(link: LinkSymbol): LinkGeometry | undefined {
+  if (link.geo === undefined) {
+    link.geo =
+      linkGeometry({
+        type: link.type,
+        points: link.points,
+        src: rectOf(link.src),
+        dst: rectOf(link.dst),
+        relFlags: link.relFlags,
+      }) ?? null;
+  }
+  return link.geo ?? undefined;
 }

@@ -3,7 +3,7 @@
 import { Cursor, type Diagram, type DiagramReaders, type ModelStore } from "../decode";
 import { escapeHtml } from "../shared/escape";
 import { hitBoxes } from "./hitbox";
-import { computeLink } from "./linkgeom";
+import { prepareLink } from "./linkgeom";
 import { outlineOf } from "./shapes";
 import { numberSynonyms } from "./synonyms";
 import { grownHeight } from "./tablesize";
@@ -124,7 +124,7 @@ function readLink(store: ModelStore, d: Diagram, type: number, text: string): vo
     sub[0] ?? "",
     sub[1] ?? "",
   );
-  computeLink(store, link);
+  prepareLink(store, link);
   content.links[id] = link;
 }
 

@@ -98,7 +98,12 @@ export interface LinkGeometry {
 export class LinkSymbol {
   readonly kind = "link";
   mark?: SelectionMark;
-  geometry?: LinkGeometry;
+  /** Computed on first need (linkgeom.ts); null for a link without geometry. */
+  geo?: LinkGeometry | null;
+  /** A box that holds the link with its marks, known before its geometry. */
+  reach?: Box;
+  /** Flags of the relationship shown, for the cardinality marks. */
+  relFlags?: number;
   constructor(
     readonly diagram: Diagram,
     readonly type: number,

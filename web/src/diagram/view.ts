@@ -34,7 +34,8 @@ export interface DrawStats {
 
 function box(s: LinkLike): { x: number; y: number; w: number; h: number } | undefined {
   if (s.kind === "region") return s;
-  const b = s.kind === "line" ? s.hit.overall : s.geometry?.hit.overall;
+  // A link not yet drawn counts by the box its points and marks can reach.
+  const b = s.kind === "line" ? s.hit.overall : s.geo ? s.geo.hit.overall : s.reach;
   return b ? { x: b.x0, y: b.y0, w: b.x1 - b.x0, h: b.y1 - b.y0 } : undefined;
 }
 

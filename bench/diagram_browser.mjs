@@ -1,0 +1,272 @@
+#!/usr/bin/env node
+// Browser benchmark of the diagram view: a generated model with one
+// diagram of 2000 tables and 3000 references, opened in headless chromium
+// against the real server.
+//
+//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--json]
+//
+// Reports the time from opening the model to the default diagram drawn,
+// split into fetching, decoding and drawing; decoding all paragraphs
+// against the browser's JSON.parse of a JSON text of the same size
+// (target: at most 3 times); and the frame times while scrolling across
+// the whole diagram (target: median under 16 ms). Exits 1 when a target
+// is missed. Needs the server built with this client embedded
+// (VANTOREL_BIN or --bin, else build/vantorel), python3 and chromium.
+import { execFileSync, spawn } from "node:child_process";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { createRequire } from "node:module";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, "..");
+const require = createRequire(join(root, "web/package.json"));
+const { chromium } = require("playwright-core");
+const esbuild = require("esbuild");
+
+const args = process.argv.slice(2);
+const opt = (name, def) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : def;
+};
+const TABLES = Number(opt("--tables", 2000));
+const REFERENCES = Number(opt("--references", 3000));
+const BIN = resolve(opt("--bin", process.env.VANTOREL_BIN ?? join(root, "build/vantorel")));
+const CHROMIUM = process.env.VANTOREL_CHROMIUM ?? "/usr/bin/chromium";
+const RUNS = 7;
+
+const median = (a) => {
+  const s = [...a].sort((x, y) => x - y);
+  return s.length ? (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2 : NaN;
+};
+const pct = (a, p) => {
+  const s = [...a].sort((x, y) => x - y);
+  return s[Math.min(s.length - 1, Math.floor((s.length * p) / 100))];
+};
+const ms = (v) => v.toFixed(1) + " ms";
+
+function freePort() {
+  return new Promise((ok, fail) => {
+    const s = createServer();
+    s.once("error", fail);
+    s.listen(0, "127.0.0.1", () => {
+      const p = s.address().port;
+      s.close(() => ok(p));
+    });
+  });
+}
+
+async function startServer(dir) {
+  const exe = join(dir, "vantorel");
+  copyFileSync(BIN, exe);
+  const port = await freePort();
+  const child = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: "ignore" });
+  const url = `http://127.0.0.1:${port}`;
+  for (let i = 0; i < 150; i++) {
+    try {
+      if ((await fetch(url + "/")).ok) return { url, child };
+    } catch {
+      /* not yet listening */
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  child.kill();
+  throw new Error("the server did not start");
+}
+
+async function upload(ctx, url, file) {
+  const req = ctx.request;
+  await req.post(url + "/s", { multipart: { command: "set", passwd: "bench" } });
+  const login = await (await req.post(url + "/s", { multipart: { command: "login", passwd: "bench", user: "bench", email: "bench@example.com" } })).json();
+  if (login.result !== 0) throw new Error("login failed: " + JSON.stringify(login));
+  const t = Date.now();
+  const up = await (
+    await req.post(url + "/upload", {
+      multipart: { file: { name: "bench.pdm", mimeType: "application/octet-stream", buffer: readFileSync(file) }, fileid: "0", modelname: "Diagram bench", version: "1" },
+    })
+  ).json();
+  if (up.result !== 0) throw new Error("upload failed: " + JSON.stringify(up));
+  for (;;) {
+    const p = await (await req.get(`${url}/g?fileid=${up.fileid}&dealseq=${up.dealseq}`)).json();
+    if (p.state === 2) throw new Error("conversion failed: " + p.message);
+    if (p.progress === 100) break;
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  return { id: up.fileid, convertMs: Date.now() - t };
+}
+
+/** Instruments the page before its scripts run: paragraph requests and decode calls. */
+function instrument() {
+  const w = window;
+  w.$bench = { requests: [], decodes: [], paragraphs: [] };
+  const open = XMLHttpRequest.prototype.open;
+  const send = XMLHttpRequest.prototype.send;
+  XMLHttpRequest.prototype.open = function (m, u, ...rest) {
+    this.$url = String(u);
+    return open.call(this, m, u, ...rest);
+  };
+  XMLHttpRequest.prototype.send = function (...a) {
+    if (/[?&]seq=/.test(this.$url)) {
+      const start = performance.now();
+      this.addEventListener("load", () => {
+        w.$bench.requests.push(performance.now() - start);
+        w.$bench.paragraphs.push(this.responseText);
+      });
+    }
+    return send.apply(this, a);
+  };
+}
+
+/** A JSON text of about n characters made of records like a model's. */
+function jsonOfSize(n) {
+  const out = [];
+  let len = 2;
+  for (let i = 0; len < n; i++) {
+    const cols = [];
+    for (let c = 0; c < 8; c++) cols.push({ id: i * 10 + c, name: "Column " + c, code: "C" + c, dataType: c ? "varchar(" + (20 + c) + ")" : "int4", mandatory: c < 2 ? 1 : 0 });
+    const rec = { id: i, name: "Table " + i, code: "T" + i, comment: "A comment of the table, 这是注释。", symbol: { x: (i % 20) * 165, y: Math.floor(i / 20) * 151, w: 124, h: 124 }, columns: cols };
+    const s = JSON.stringify(rec);
+    out.push(s);
+    len += s.length + 1;
+  }
+  return "[" + out.join(",") + "]";
+}
+
+async function main() {
+  const work = mkdtempSync(join(tmpdir(), "vantorel-dgbench-"));
+  let server;
+  let browser;
+  try {
+    const model = join(work, "bench.pdm");
+    execFileSync("python3", [join(here, "diagram_browser_model.py"), "--tables", String(TABLES), "--references", String(REFERENCES), "-o", model]);
+    server = await startServer(work);
+    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+    const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+    const { id, convertMs } = await upload(ctx, server.url, model);
+    const page = await ctx.newPage();
+    const errors = [];
+    page.on("pageerror", (e) => errors.push(String(e)));
+    page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+    page.on("dialog", (d) => d.accept());
+    await page.addInitScript(instrument);
+    await page.goto(server.url + "/");
+    await page.waitForFunction(() => window.$model && window.$model.decoder);
+    // Decode calls timed from the first paragraph on.
+    await page.evaluate(() => {
+      const d = window.$model.decoder;
+      const decode = d.decode.bind(d);
+      d.decode = (text) => {
+        const t = performance.now();
+        decode(text);
+        window.$bench.decodes.push(performance.now() - t);
+      };
+    });
+    await page.evaluate((mid) => {
+      window.$bench.t0 = performance.now();
+      window.openModel(mid, "Diagram bench");
+    }, id);
+    await page.waitForFunction(() => window.$model.diagrams.stats.firstDrawn !== undefined && !window.$page.state.loading, undefined, { timeout: 300000 });
+    const open = await page.evaluate(() => {
+      const b = window.$bench;
+      const v = window.$model.diagrams;
+      const sum = (a) => a.reduce((x, y) => x + y, 0);
+      return {
+        total: v.stats.firstDrawn - b.t0,
+        fetching: sum(b.requests),
+        decoding: sum(b.decodes),
+        drawing: v.stats.frames[0],
+        paragraphs: b.paragraphs.length,
+        chars: sum(b.paragraphs.map((p) => p.length)),
+        symbols: v.shown.objects.filter(Boolean).length,
+        links: v.shown.links.filter(Boolean).length,
+      };
+    });
+
+    // Decoding again in a fresh store against JSON.parse of as much JSON, alternating, in this run.
+    const bundle = await esbuild.build({ entryPoints: [join(here, "diagram_browser_decode.ts")], bundle: true, write: false, format: "iife", target: "es2017", logLevel: "warning" });
+    await page.addScriptTag({ content: bundle.outputFiles[0].text });
+    const cmp = await page.evaluate(
+      ([json, runs]) => {
+        const paras = window.$bench.paragraphs;
+        const dec = [];
+        const par = [];
+        for (let i = 0; i < runs; i++) {
+          dec.push(window.$benchDecode(paras));
+          const t = performance.now();
+          JSON.parse(json);
+          par.push(performance.now() - t);
+        }
+        return { dec, par, jsonChars: json.length };
+      },
+      [jsonOfSize(open.chars), RUNS],
+    );
+
+    // Scrolling across the whole diagram: bands as wide as the view, top to bottom and back up.
+    const scroll = await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const v = window.$model.diagrams;
+          const c = v.shown;
+          const e = c.extent;
+          const step = 40;
+          const visW = v.width - 20;
+          const moves = [];
+          v.scrollBy(e.minX - v.ox, 0);
+          v.scrollBy(0, e.minY - v.oy);
+          let down = true;
+          for (let x = e.minX; x < e.maxX; x += visW) {
+            const rows = Math.ceil((e.maxY - e.minY) / step);
+            for (let r = 0; r < rows; r++) moves.push([0, down ? step : -step]);
+            moves.push([visW, 0]);
+            down = !down;
+          }
+          const work = [];
+          const gaps = [];
+          let last;
+          let i = 0;
+          const frame = (t) => {
+            if (last !== undefined) gaps.push(t - last);
+            last = t;
+            const s = performance.now();
+            const [dx, dy] = moves[i++];
+            v.scrollBy(dx, dy);
+            if (c.redraw) v.draw(c);
+            work.push(performance.now() - s);
+            if (i < moves.length) requestAnimationFrame(frame);
+            else done({ work, gaps });
+          };
+          requestAnimationFrame(frame);
+        }),
+    );
+
+    const decodeMed = median(cmp.dec);
+    const parseMed = median(cmp.par);
+    const frameMed = median(scroll.work);
+    const ratio = decodeMed / parseMed;
+    const result = {
+      model: { tables: TABLES, references: REFERENCES, paragraphs: open.paragraphs, characters: open.chars, objectSymbols: open.symbols, linksAndShapes: open.links, conversionMs: convertMs },
+      open: { totalMs: open.total, fetchingMs: open.fetching, decodingMs: open.decoding, firstDrawingMs: open.drawing },
+      decode: { runs: RUNS, decodeMedianMs: decodeMed, jsonParseMedianMs: parseMed, jsonChars: cmp.jsonChars, ratio, target: 3, met: ratio <= 3 },
+      scroll: { frames: scroll.work.length, medianMs: frameMed, p95Ms: pct(scroll.work, 95), maxMs: Math.max(...scroll.work), medianFrameGapMs: median(scroll.gaps), target: 16, met: frameMed < 16 },
+      errors,
+    };
+    if (args.includes("--json")) console.log(JSON.stringify(result, null, 2));
+    else {
+      const m = result.model;
+      console.log(`model: ${m.tables} tables, ${m.references} references; ${m.paragraphs} paragraphs, ${m.characters} characters; ${m.objectSymbols} object symbols, ${m.linksAndShapes} links (conversion ${m.conversionMs} ms)`);
+      console.log(`open to default diagram drawn: ${ms(open.total)} (fetching ${ms(open.fetching)}, decoding ${ms(open.decoding)}, first drawing ${ms(open.drawing)})`);
+      console.log(`decoding again, median of ${RUNS}: ${ms(decodeMed)}; JSON.parse of ${cmp.jsonChars} characters: ${ms(parseMed)}; ratio ${ratio.toFixed(2)} (target ≤ 3): ${ratio <= 3 ? "met" : "MISSED"}`);
+      console.log(`scrolling, ${scroll.work.length} frames: median ${ms(frameMed)}, 95th percentile ${ms(pct(scroll.work, 95))}, max ${ms(Math.max(...scroll.work))}; frame gap median ${ms(median(scroll.gaps))} (target: median < 16 ms): ${frameMed < 16 ? "met" : "MISSED"}`);
+      if (errors.length) console.log("page errors:", errors);
+    }
+    process.exitCode = result.decode.met && result.scroll.met && errors.length === 0 ? 0 : 1;
+  } finally {
+    await browser?.close();
+    server?.child.kill();
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+await main();
