@@ -78,6 +78,11 @@ export function loadPictures(dir: string, onChange?: () => void): void {
   }
 }
 
+/** A picture made elsewhere, used as it is (a page that draws its own, or tests). */
+export function definePicture(name: PictureName, source: HTMLCanvasElement | HTMLImageElement): void {
+  entries.set(name, { state: "failed", fallback: source as HTMLCanvasElement });
+}
+
 /** The picture if it can be drawn now, else nothing. */
 export function picture(name: PictureName): CanvasImageSource | undefined {
   const e = entries.get(name);
