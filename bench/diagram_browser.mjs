@@ -112,6 +112,7 @@ function instrument() {
       const start = performance.now();
       this.addEventListener("load", () => {
         w.$bench.requests.push(performance.now() - start);
+        (w.$bench.spans ??= []).push([start, performance.now()]);
         w.$bench.paragraphs.push(this.responseText);
       });
     }
@@ -181,6 +182,7 @@ async function main() {
         chars: sum(b.paragraphs.map((p) => p.length)),
         symbols: v.shown.objects.filter(Boolean).length,
         links: v.shown.links.filter(Boolean).length,
+        spans: b.spans.map(([s, e]) => [Math.round(s - b.t0), Math.round(e - b.t0)]),
       };
     });
 
@@ -260,6 +262,7 @@ async function main() {
       console.log(`decoding again, median of ${RUNS}: ${ms(decodeMed)}; JSON.parse of ${cmp.jsonChars} characters: ${ms(parseMed)}; ratio ${ratio.toFixed(2)} (target ≤ 3): ${ratio <= 3 ? "met" : "MISSED"}`);
       console.log(`scrolling, ${scroll.work.length} frames: median ${ms(frameMed)}, 95th percentile ${ms(pct(scroll.work, 95))}, max ${ms(Math.max(...scroll.work))}; frame gap median ${ms(median(scroll.gaps))} (target: median < 16 ms): ${frameMed < 16 ? "met" : "MISSED"}`);
       if (errors.length) console.log("page errors:", errors);
+      if (args.includes("--spans")) console.log("paragraph requests (start, end) after opening:", JSON.stringify(open.spans));
     }
     process.exitCode = result.decode.met && result.scroll.met && errors.length === 0 ? 0 : 1;
   } finally {
