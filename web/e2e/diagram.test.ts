@@ -223,4 +223,62 @@ describe("diagram view", { skip }, () => {
     assert.ok(Math.abs(bars[1] - Math.max(0, v.oy - (e.minY - v.height + 20))) <= 1, `bar ${bars[1]}`);
     assert.deepEqual(errors, []);
   });
+
+  test("on an iPhone: a tap selects, a tap on the selection and a two-finger tap open details, a drag scrolls", async () => {
+    const phone = await browser.newContext({
+      locale: "en-US",
+      viewport: { width: 1400, height: 900 },
+      hasTouch: true,
+      userAgent: "Mozilla/5.0 (iPhone; CPU iPhone OS 16_0 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/16.0 Mobile/15E148 Safari/604.1",
+    });
+    try {
+      // The same user, on another device.
+      await phone.addCookies(await context.cookies());
+      const w = await openModel(phone, url(), LOGICAL);
+      const page = w.page;
+      await waitDrawn(page);
+      await recordEvents(page, "showent");
+      const cdp = await phone.newCDPSession(page);
+      const touch = async (type: "touchStart" | "touchMove" | "touchEnd", points: { x: number; y: number }[]) =>
+        cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: i })) });
+      const tap = async (...points: { x: number; y: number }[]) => {
+        await touch("touchStart", points);
+        await touch("touchEnd", []);
+      };
+      let v = await viewInfo(page);
+      const s = (await symbolsInView(page)).find((x) => x.objectKind === "entity")!;
+      const c = at(v, s.x + s.w / 2, s.y + s.h / 2);
+      await tap(c);
+      await page.waitForFunction((id) => (window as any).$model.diagrams.shown.selection[0]?.id === id, s.id);
+      await tap(c);
+      await page.waitForFunction(() => (window as any).$events.length === 1);
+      await page.keyboard.press("Escape");
+      // Two fingers on the symbol.
+      await tap(c, { x: c.x + 5, y: c.y + 5 });
+      await page.waitForFunction(() => (window as any).$events.length === 2);
+      assert.deepEqual(await events(page), [
+        ["showent", s.objectId],
+        ["showent", s.objectId],
+      ]);
+      await page.keyboard.press("Escape");
+      // One finger moving 30 up and 20 left: the content follows, the origin moves the other way.
+      v = await viewInfo(page);
+      const from = at(v, v.ox + 50, v.oy + 300);
+      await touch("touchStart", [from]);
+      await touch("touchMove", [{ x: from.x - 20, y: from.y - 30 }]);
+      await touch("touchEnd", []);
+      await page.waitForFunction(([ox, oy]) => (window as any).$model.diagrams.ox !== ox || (window as any).$model.diagrams.oy !== oy, [v.ox, v.oy]);
+      const after = await settle(page);
+      const e = after.extent!;
+      assert.deepEqual(
+        [after.ox, after.oy],
+        [scrollTarget(v.ox, 20, { min: e.minX, max: e.maxX, view: v.width }), scrollTarget(v.oy, 30, { min: e.minY, max: e.maxY, view: v.height })],
+      );
+      // After a move the lifted finger is no tap: the selection stays.
+      assert.deepEqual(after.selection, [s.id]);
+      assert.deepEqual(w.errors, []);
+    } finally {
+      await phone.close();
+    }
+  });
 });

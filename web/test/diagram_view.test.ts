@@ -4,7 +4,9 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { click, detailEvent, detailTarget, type Modifier } from "../src/diagram/clicks";
 import { hitAny } from "../src/diagram/hit";
+import { blocksSwipe } from "../src/diagram/guard";
 import { wheelAmounts } from "../src/diagram/input";
+import { thumbScale } from "../src/diagram/thumbnail";
 import { centreOn, firstOrigin } from "../src/diagram/origin";
 import { barPosition, fillerLength, jumpTarget, lowerBound, originOfBar, scrollTarget, upperBound, type Axis } from "../src/diagram/scroll";
 import type { AnySymbol, ObjectSymbol } from "../src/diagram/types";
@@ -171,5 +173,33 @@ describe("wheel", () => {
     assert.deepEqual(wheelAmounts(ev({ wheelDeltaX: -120 }), false), [120, 0]);
     assert.deepEqual(wheelAmounts(ev({ detail: 3 }), false), [0, 3]);
     assert.deepEqual(wheelAmounts(ev({ deltaY: 3 }), true), [0, 15]);
+  });
+});
+
+describe("thumbnail scale", () => {
+  test("150 pixels for the longer side; nothing for an empty extent", () => {
+    assert.equal(thumbScale({ minX: -100, minY: 0, maxX: 200, maxY: 100 }), 0.5);
+    // Only links: the extent keeps its start values.
+    assert.equal(thumbScale({ minX: 10000, minY: 10000, maxX: -10000, maxY: -10000 }), 0);
+    assert.equal(thumbScale({ minX: 5, minY: 5, maxX: 5, maxY: 5 }), 0);
+  });
+});
+
+describe("swipe guard", () => {
+  // A panel with a scrolling child: elements as far as the guard looks at them.
+  function tree(scrollLeft: number) {
+    const panel = { scrollWidth: 200, clientWidth: 200, scrollLeft: 0, parentElement: null, closest: () => panel } as unknown as Element;
+    const inner = { scrollWidth: 900, clientWidth: 200, scrollLeft, parentElement: panel, closest: () => panel } as unknown as Element;
+    const outside = { closest: () => null } as unknown as Element;
+    return { inner, outside };
+  }
+  test("a swipe to the left over a panel that cannot scroll further left is held back", () => {
+    assert.equal(blocksSwipe(tree(0).inner, -30, 5), true);
+    assert.equal(blocksSwipe(tree(40).inner, -30, 5), false);
+  });
+  test("other movements and other places are left alone", () => {
+    assert.equal(blocksSwipe(tree(0).inner, 30, 5), false);
+    assert.equal(blocksSwipe(tree(0).inner, -5, 30), false);
+    assert.equal(blocksSwipe(tree(0).outside, -30, 0), false);
   });
 });
