@@ -149,7 +149,8 @@ export class CanvasView {
 
   /** Scrolls by (dx, dy) within the bounds. */
   scrollBy(dx: number, dy: number): void {
-    if (!this.shown) return;
+    // A diagram with no box or free shape has no extent to scroll over.
+    if (!this.shown || this.shown.extent.maxX < this.shown.extent.minX) return;
     const x = dx !== 0 ? scrollTarget(this.ox, dx, this.axisX()) : this.ox;
     const y = dy !== 0 ? scrollTarget(this.oy, dy, this.axisY()) : this.oy;
     this.moveTo(x, y);
