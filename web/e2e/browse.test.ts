@@ -16,12 +16,14 @@ const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus
 const PACKAGES = join(CORPUS, "13-v12-5-two-packages-3-diagrams-cjk.pdm");
 const LOGICAL = join(CORPUS, "17-ldm-inheritance-domains.ldm");
 const PHYSICAL = join(CORPUS, "20-pg-views-procedures-triggers-sequences-cjk.pdm");
+// Rectangles and free texts.
+const TEXTS = join(CORPUS, "15-zheng-rectangles-texts-cjk.pdm");
 
 let skip: string | false = false;
 let server: Running | undefined;
 const bin = serverBinary();
 const chrome = chromiumPath();
-if (![PACKAGES, LOGICAL, PHYSICAL].every(existsSync)) skip = `no corpus at ${CORPUS}`;
+if (![PACKAGES, LOGICAL, PHYSICAL, TEXTS].every(existsSync)) skip = `no corpus at ${CORPUS}`;
 else if (!bin) skip = "no server binary: build it or set VANTOREL_BIN";
 else if (!chrome) skip = "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM";
 else {
@@ -86,6 +88,20 @@ async function closeDialogs(page: Page) {
   }
 }
 
+/** Whether the diagram view shows the diagram with the symbol in the middle. */
+function centredOn(page: Page, did: number, sid: number): Promise<boolean> {
+  return page.evaluate(
+    ([d, s]) => {
+      const v = (window as any).$model.diagrams;
+      const sym = v?.shown?.objects?.[s];
+      if (!v || v.shown?.diagram.id !== d || !sym) return false;
+      const near = (a: number, b: number) => Math.abs(a - b) <= 1;
+      return near(v.ox, sym.x - Math.max((v.width - sym.w) / 2, 0)) && near(v.oy, sym.y - Math.max((v.height - sym.h) / 2, 0));
+    },
+    [did, sid] as const,
+  );
+}
+
 const hasDiagramView = (page: Page) => page.evaluate(() => typeof (window as any).showDiagram === "function");
 
 /** The tree as nested labels: each node line with the lines of its block. */
@@ -116,8 +132,9 @@ describe("model tree, dialogs and search", { skip }, () => {
   let browser: Browser;
   let context: BrowserContext;
   const url = () => server!.url;
-  const names = { packages: "Two packages", logical: "Logical", physical: "Physical" };
-  const xml = { packages: "", logical: "", physical: "" };
+  const names = { packages: "Two packages", logical: "Logical", physical: "Physical", texts: "Texts" };
+  const xml = { packages: "", logical: "", physical: "", texts: "" };
+  let physicalId = 0;
   const pages: Watched[] = [];
 
   before(async () => {
@@ -128,8 +145,10 @@ describe("model tree, dialogs and search", { skip }, () => {
       ["packages", PACKAGES],
       ["logical", LOGICAL],
       ["physical", PHYSICAL],
+      ["texts", TEXTS],
     ] as const) {
-      await uploadModel(context, url(), path, names[k]);
+      const id = await uploadModel(context, url(), path, names[k]);
+      if (k === "physical") physicalId = id;
       xml[k] = readModel(path);
     }
   });
@@ -372,6 +391,11 @@ describe("model tree, dialogs and search", { skip }, () => {
       await dialog(page).waitFor({ state: "detached" });
       await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
       assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
+      const [, did, sid] = (await events(page)).find((e) => e[0] === "sdgm" && e.length === 3) as [string, number, number];
+      if (await hasDiagramView(page)) {
+        await page.waitForFunction((d) => (window as any).$model.diagrams.shown?.diagram.id === d, did);
+        assert.ok(await centredOn(page, did, sid), "the symbol is centred");
+      }
     }
     await page.evaluate(() => (window as any).showlist(1, 999999));
     await page.locator("#msgbox").waitFor();
@@ -409,14 +433,42 @@ describe("model tree, dialogs and search", { skip }, () => {
         continue;
       }
       await page.evaluate(({ did, sid }) => (window as any).goto(did, sid), where);
-      await page.waitForTimeout(500);
-      const box = (await page.locator("#rightc canvas").last().boundingBox())!;
+      await page.waitForFunction(({ did }) => (window as any).$model.diagrams?.shown?.diagram.id === did, where);
+      await page.waitForTimeout(100);
+      assert.ok(await centredOn(page, where.did, where.sid), `${kind} ${o.code} not centred`);
+      const box = (await page.locator("#rightc canvas.dglayer").last().boundingBox())!;
       await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
       await dialog(page).waitFor();
       const want = kind === "package" ? `${o.name}(${o.code})` : `${o.code}(${o.name})`;
       assert.ok((await title(page)).endsWith(want), `${kind}: ${await title(page)}`);
       await closeDialogs(page);
     }
+  });
+
+  test("a free text opens from a double click", async (t) => {
+    const page = await open(names.texts);
+    if (!(await hasDiagramView(page))) return t.skip("the diagram view is not there yet");
+    await page.waitForFunction(() => !!(window as any).$model.diagrams.shown);
+    // The first free text on the shown diagram, scrolled into the view.
+    const found = await page.evaluate(() => {
+      const v = (window as any).$model.diagrams;
+      const r = (v.shown.links as any[]).find((l) => l && l.kind === "region" && l.html !== "" && l.w > 10 && l.h > 10);
+      if (!r) return undefined;
+      v.scrollBy(r.x - 40 - v.ox, r.y - 40 - v.oy);
+      return { x: r.x + r.w / 2 - v.ox, y: r.y + r.h / 2 - v.oy, html: r.html as string };
+    });
+    if (!found) return t.skip("no free text on the first diagram");
+    const layer = (await page.locator("#rightc canvas.dglayer").last().boundingBox())!;
+    await page.waitForTimeout(100);
+    await page.mouse.dblclick(layer.x + found.x, layer.y + found.y);
+    await dialog(page).waitFor();
+    assert.equal(await title(page), "Text");
+    assert.equal(await dialog(page).locator(".freetext").innerHTML(), found.html);
+    assert.equal(await dialog(page).locator(".freetext br").count(), (found.html.match(/<br>/g) ?? []).length);
+    await page.keyboard.press("Alt+KeyL");
+    await dialog(page).locator(".dtitle", { hasText: "文字内容" }).waitFor();
+    await page.keyboard.press("Alt+KeyL");
+    await closeDialogs(page);
   });
 
   describe("search", () => {
@@ -447,7 +499,7 @@ describe("model tree, dialogs and search", { skip }, () => {
     }
 
     test("a keyword typed in the top bar lists the matching tables, highlighted and lettered", async (t) => {
-      const probe = await context.request.post(url() + "/g", { multipart: { fileid: "1", key: "X" } });
+      const probe = await context.request.post(url() + "/g", { multipart: { fileid: String(physicalId), key: "X" } });
       if (probe.status() !== 200) return t.skip(`POST /g search answers ${probe.status()}`);
       const key = "re";
       await search(key);
@@ -477,6 +529,11 @@ describe("model tree, dialogs and search", { skip }, () => {
         await dialog(page).waitFor({ state: "detached" });
         await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
         assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
+        const [, did, sid] = (await events(page)).find((e) => e[0] === "sdgm" && e.length === 3) as [string, number, number];
+        if (await hasDiagramView(page)) {
+          await page.waitForFunction((d) => (window as any).$model.diagrams.shown?.diagram.id === d, did);
+          assert.ok(await centredOn(page, did, sid), "the symbol is centred");
+        }
       } else {
         // Without symbols the row's details open.
         await page.locator(".dialog").nth(1).waitFor();
@@ -485,7 +542,7 @@ describe("model tree, dialogs and search", { skip }, () => {
     });
 
     test("the same keyword asks the server once; an eleventh keyword pushes the first out", async (t) => {
-      const probe = await context.request.post(url() + "/g", { multipart: { fileid: "1", key: "X" } });
+      const probe = await context.request.post(url() + "/g", { multipart: { fileid: String(physicalId), key: "X" } });
       if (probe.status() !== 200) return t.skip(`POST /g search answers ${probe.status()}`);
       await closeDialogs(page);
       const before = searches;
@@ -517,7 +574,7 @@ describe("model tree, dialogs and search", { skip }, () => {
     });
 
     test("entities are found by an attribute's code, under the entity group", async (t) => {
-      const probe = await context.request.post(url() + "/g", { multipart: { fileid: "1", key: "X" } });
+      const probe = await context.request.post(url() + "/g", { multipart: { fileid: String(physicalId), key: "X" } });
       if (probe.status() !== 200) return t.skip(`POST /g search answers ${probe.status()}`);
       const logical = await open(names.logical);
       if (!(await hasDiagramView(logical))) await post(logical, "sdgm", 0);

@@ -59,9 +59,12 @@ export interface Watched {
 export async function openModel(context: BrowserContext, url: string, name: string): Promise<Watched> {
   const page = await context.newPage();
   const w: Watched = { page, errors: [] };
+  // Failed loads are told by their address; the browser asks for a favicon the server need not have.
   page.on("console", (m) => {
-    // The browser asks for a favicon the server need not have.
-    if (m.type() === "error" && !m.location().url.endsWith("/favicon.ico")) w.errors.push(m.text());
+    if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) w.errors.push(m.text());
+  });
+  page.on("response", (r) => {
+    if (r.status() >= 400 && !r.url().endsWith("/favicon.ico")) w.errors.push(`${r.status()} ${r.url()}`);
   });
   page.on("pageerror", (e) => w.errors.push(String(e)));
   page.on("dialog", (d) => void d.accept());
