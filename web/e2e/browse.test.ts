@@ -16,6 +16,8 @@ const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus
 const PACKAGES = join(CORPUS, "13-v12-5-two-packages-3-diagrams-cjk.pdm");
 const LOGICAL = join(CORPUS, "17-ldm-inheritance-domains.ldm");
 const PHYSICAL = join(CORPUS, "20-pg-views-procedures-triggers-sequences-cjk.pdm");
+// A view reference with two joins; no corpus model has one.
+const VIEWREF = join(WEB, "e2e/fixtures/viewref.pdm");
 // Rectangles and free texts.
 const TEXTS = join(CORPUS, "15-zheng-rectangles-texts-cjk.pdm");
 
@@ -37,7 +39,7 @@ else {
 }
 if (skip) console.log(`# model browsing tests skipped: ${skip}`);
 
-type Kind = "table" | "entity" | "view" | "procedure" | "package" | "relationship" | "reference";
+type Kind = "table" | "entity" | "view" | "procedure" | "package" | "relationship" | "reference" | "vreference";
 
 /** The store id of the object of a kind whose code, as plain text, is the given one. */
 function idOf(page: Page, kind: Kind, code: string): Promise<number> {
@@ -132,8 +134,8 @@ describe("model tree, dialogs and search", { skip }, () => {
   let browser: Browser;
   let context: BrowserContext;
   const url = () => server!.url;
-  const names = { packages: "Two packages", logical: "Logical", physical: "Physical", texts: "Texts" };
-  const xml = { packages: "", logical: "", physical: "", texts: "" };
+  const names = { packages: "Two packages", logical: "Logical", physical: "Physical", texts: "Texts", viewref: "View reference" };
+  const xml = { packages: "", logical: "", physical: "", texts: "", viewref: "" };
   let physicalId = 0;
   const pages: Watched[] = [];
 
@@ -146,6 +148,7 @@ describe("model tree, dialogs and search", { skip }, () => {
       ["logical", LOGICAL],
       ["physical", PHYSICAL],
       ["texts", TEXTS],
+      ["viewref", VIEWREF],
     ] as const) {
       const id = await uploadModel(context, url(), path, names[k]);
       if (k === "physical") physicalId = id;
@@ -325,6 +328,24 @@ describe("model tree, dialogs and search", { skip }, () => {
       r.slice(3).map((x) => x[0]),
       members(ref, "Joins", "ReferenceJoin").map((_, i) => "ColumnJoin" + (i + 1)),
     );
+    await closeDialogs(page);
+  });
+
+  test("a view reference shows both ends and its joins numbered from 1", async () => {
+    const page = await open(names.viewref);
+    await post(page, "showvref", await idOf(page, "vreference", "CUSTOMER_TO_VIEW"));
+    await dialog(page).waitFor();
+    assert.equal(await title(page), "CUSTOMER_TO_VIEW(Customer to view)");
+    assert.deepEqual((await rows(page, 0)).map((r) => r[0]), ["stereoType", "Comment"]);
+    assert.deepEqual(await rows(page, 1), [
+      ["Table/View", "CUSTOMER(Customer)", "CUSTOMER_V(Customer view)"],
+      ["Role Name", "", ""],
+      ["ColumnJoin1", "ID", "V_ID"],
+      ["ColumnJoin2", "REGION", "V_REGION"],
+    ]);
+    await page.keyboard.press("Alt+KeyL");
+    await dialog(page).locator("td", { hasText: "对应列2" }).waitFor();
+    await page.keyboard.press("Alt+KeyL");
     await closeDialogs(page);
   });
 
