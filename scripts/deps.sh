@@ -6,6 +6,8 @@ VANTOREL_PACKAGES=(
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libgtest-dev libbenchmark-dev
 )
+# The browser the web client's end-to-end tests drive.
+VANTOREL_TEST_PACKAGES=(chromium)
 
 # Runs a command as root: directly when we are root, through sudo otherwise.
 as_root() {
@@ -41,6 +43,26 @@ ensure_command() {
   local cmd="$1"
   shift
   command -v "$cmd" >/dev/null 2>&1 || _apt_install "$@"
+}
+
+# Node.js bundles the web client into the executable; its packages come
+# from web/package-lock.json. node and npm are taken from wherever they are
+# installed (Debian's nodejs and npm when missing).
+ensure_node() {
+  ensure_command node nodejs npm
+  ensure_command npm npm
+}
+
+# Installs the web client's packages when they are missing or older than
+# the lock file.
+ensure_web_modules() {
+  local web="$1/web"
+  if [ ! -f "$web/node_modules/.package-lock.json" ] || [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+    echo "Installing the web client's packages (npm ci)"
+    (cd "$web" && npm ci --no-audit --no-fund)
+  else
+    echo "The web client's packages are installed."
+  fi
 }
 
 section() {

@@ -10,6 +10,8 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
 section "Dependencies"
 ensure_packages "${VANTOREL_PACKAGES[@]}"
+ensure_node
+ensure_web_modules "$repo"
 
 section "Build"
 build="$repo/build-release"

@@ -1,5 +1,6 @@
 // Process entry: read the port, prepare the data under the executable's
-// directory, bring up the registries, then serve until the process is ended.
+// directory, bring up the registries, then serve until SIGINT or SIGTERM,
+// after which everything acknowledged is written out before the end.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,6 +9,9 @@
 #include "convert/log.h"
 #include "server/command_line.h"
 #include "server/http_server.h"
+#include "server/stop_signals.h"
+#include "server/test_hooks.h"
+#include "store/store_shutdown.h"
 #include "store/model_mgr.h"
 #include "store/user_mgr.h"
 
@@ -25,6 +29,7 @@ namespace {
 
 int main(int argc, char** argv) {
   using namespace vantorel;
+  BlockStopSignals();  // before any thread: only the watcher takes them
   static HttpServer http;  // the route table is fixed before the command line is read
   Log out = Log::Stdout();
   const std::string program = argc > 0 ? argv[0] : "vantorel";
@@ -36,6 +41,8 @@ int main(int argc, char** argv) {
     out("建议使用nohup方式运行:nohup", program, "-p 端口 > r.log 2>&1 &");
     end();
   }
+  // A stop during loading lets the loading finish; Run then returns at once.
+  OnStopSignal([] { http.Stop(); });
 
   std::string root;
   if (auto err = RootDirOf(program, root); !err.empty()) {
@@ -59,7 +66,12 @@ int main(int argc, char** argv) {
     out("程序运行遇到错误5：", err);
     end();
   }
+#ifdef VANTOREL_TEST_HOOKS
+  ApplyTestEnvironment();
+#endif
   out("开始通过端口：", port, "对外服务，请通过浏览器访问");
   http.Run(port);
+  // Requests have ended; accepted conversions finish and the writers drain.
+  ShutdownStore();
   end();
 }

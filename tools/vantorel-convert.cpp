@@ -1,6 +1,7 @@
 // vantorel-convert MODEL_FILE: converts one PowerDesigner XML model offline
 // and prints its encoded paragraphs as a JSON array of strings, exactly the
-// texts the server stores. Diagnostic lines go to standard error.
+// texts the server stores; with --search, the search records the server
+// keeps for it instead. Diagnostic lines go to standard error.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -10,16 +11,27 @@
 
 #include "convert/log.h"
 #include "convert/pipeline.h"
+#include "store/model_json.h"
+#include "store/search.h"
 
 namespace {
 
 int usage() {
   std::fputs(
-      "usage: vantorel-convert [--quiet] MODEL_FILE\n"
-      "  Prints the encoded paragraphs of MODEL_FILE as a JSON array on standard output.\n"
+      "usage: vantorel-convert [--quiet] [--search] MODEL_FILE\n"
+      "  Prints the encoded paragraphs of MODEL_FILE as a JSON array on standard output;\n"
+      "  with --search, its search records (entities and tables) as stored by the server.\n"
       "  Diagnostic lines of the conversion go to standard error; --quiet drops them.\n",
       stderr);
   return 2;
+}
+
+// The search records in the form of the stored data file's SearchData.
+std::string searchRecordsJson(const vantorel::DMIndex& index) {
+  vantorel::DMModelData data;
+  vantorel::FlushAllEntityToModelData(index, data);
+  auto stored = vantorel::OrderedJson::parse(vantorel::ModelDataToJson(&data));
+  return vantorel::DumpJson(stored["SearchData"]);
 }
 
 vantorel::Log stderrLog() {
@@ -32,11 +44,13 @@ vantorel::Log stderrLog() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool quiet = false;
+  bool quiet = false, search = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--quiet") == 0 || std::strcmp(argv[i], "-q") == 0)
       quiet = true;
+    else if (std::strcmp(argv[i], "--search") == 0)
+      search = true;
     else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
       return usage();
     else if (!path)
@@ -54,7 +68,10 @@ int main(int argc, char** argv) {
       std::cerr << "vantorel-convert: " << path << ": " << err << '\n';
       return 1;
     }
-    std::cout << nlohmann::json(out.paragraphs).dump() << '\n';
+    if (search)
+      std::cout << searchRecordsJson(*out.index) << '\n';
+    else
+      std::cout << nlohmann::json(out.paragraphs).dump() << '\n';
     std::cout.flush();
     if (!std::cout) {
       std::cerr << "vantorel-convert: cannot write the result\n";

@@ -9,6 +9,9 @@ namespace vantorel {
 struct Context {
   const httplib::Request& req;
   httplib::Response& res;
+  // The unread body, for the routes whose bodies are streamed (uploads);
+  // null where httplib has read the body into `req` already.
+  const httplib::ContentReader* reader = nullptr;
 };
 
 class Controller {

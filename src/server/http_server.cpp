@@ -4,6 +4,7 @@
 
 #include "server/reply.h"
 #include "server/routers.h"
+#include "server/upload_form.h"
 
 namespace vantorel {
 
@@ -15,6 +16,9 @@ namespace {
 constexpr size_t kWorkers = 128;
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr size_t kKeepAliveRequests = 100;
+// How much of a refused upload's body is read and dropped to keep its
+// connection usable; a larger one ends the connection instead.
+constexpr int64_t kUnreadBodyLimit = int64_t{64} << 20;
 
 // Methods httplib has no route table for; they are answered before routing.
 bool routedByHttplib(const std::string& method) {
@@ -37,6 +41,10 @@ HttpServer::HttpServer() {
   server_.Delete(everything, serve);
   server_.Options(everything, serve);
   server_.Patch(everything, serve);
+  // Upload bodies are streamed: httplib hands over the unread body, and
+  // the upload handler writes the file part straight to disk.
+  server_.Post("/upload", [this](const httplib::Request& req, httplib::Response& res,
+                                 const httplib::ContentReader& reader) { serveStreamed(req, res, reader); });
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     if (routedByHttplib(req.method)) return httplib::Server::HandlerResponse::Unhandled;
     router_.Serve(req, res);
@@ -61,18 +69,66 @@ HttpServer::HttpServer() {
   // none is set, so the console shows only the program's own lines.
 }
 
+void HttpServer::serveStreamed(const httplib::Request& req, httplib::Response& res,
+                               const httplib::ContentReader& reader) {
+  bool read = false;
+  httplib::ContentReader tracked(
+      [&](httplib::ContentReceiver receiver) {
+        read = true;
+        return reader(std::move(receiver));
+      },
+      [&](httplib::MultipartContentHeader header, httplib::ContentReceiver receiver) {
+        read = true;
+        return reader(std::move(header), std::move(receiver));
+      });
+  router_.Serve(req, res, &tracked);
+  // Answered without reading the body (a filter, or a body refused for its
+  // size): it must still leave the connection, or it is taken for the next
+  // request. A small one is read and dropped; a large one ends the connection.
+  if (read) return;
+  bool dropped = DeclaredLength(req) <= kUnreadBodyLimit && DiscardBody(req, reader, kUnreadBodyLimit);
+  if (!dropped) CloseAfterReply(res);
+}
+
 bool HttpServer::Run(int64_t port) {
-  if (port <= 0 || port > 65535) return false;
+  bool stopped = false;
+  {
+    std::lock_guard<std::mutex> g(stateMutex_);
+    stopped = stopRequested_;
+  }
+  if (stopped) return finishRun(true);
+  if (port <= 0 || port > 65535) return finishRun(false);
   // "::" takes IPv4 as well on a dual-stack host; "0.0.0.0" where IPv6 is off.
   if (!server_.bind_to_port("::", static_cast<int>(port)) &&
       !server_.bind_to_port("0.0.0.0", static_cast<int>(port)))
-    return false;
+    return finishRun(false);
   server_.WidenBacklog();
-  return server_.listen_after_bind();
+  return finishRun(server_.listen_after_bind());
+}
+
+bool HttpServer::finishRun(bool result) {
+  std::lock_guard<std::mutex> g(stateMutex_);
+  runEnded_ = true;
+  runEndedCv_.notify_all();
+  return result;
 }
 
 void HttpServer::Listener::WidenBacklog() { ::listen(svr_sock_, SOMAXCONN); }
 
-void HttpServer::Stop() { server_.stop(); }
+void HttpServer::Stop() {
+  std::unique_lock<std::mutex> g(stateMutex_);
+  stopRequested_ = true;
+  // httplib ignores a stop that comes before it has begun to listen (and
+  // must be stopped only once), so this waits for it to listen, unless Run
+  // sees the request first and does not listen at all.
+  bool stopped = false;
+  while (!runEnded_) {
+    if (!stopped && server_.is_running()) {
+      server_.stop();
+      stopped = true;
+    }
+    runEndedCv_.wait_for(g, std::chrono::milliseconds(20));
+  }
+}
 
 }  // namespace vantorel

@@ -4,7 +4,9 @@
 
 #include <httplib.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "server/router.h"
 
@@ -17,7 +19,10 @@ class HttpServer {
 
   // Serves on every interface at `port` until stopped. Returns false at once
   // when the port cannot be bound (in use, out of range, not permitted).
+  // Returns at once when Stop came first.
   bool Run(int64_t port);
+  // Stops accepting; connections end after the request they are serving.
+  // Returns once Run has returned. Callable from any thread, before Run too.
   void Stop();
 
   Router& router() { return router_; }
@@ -30,8 +35,15 @@ class HttpServer {
     void WidenBacklog();
   };
 
+  void serveStreamed(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
+  bool finishRun(bool result);
+
   Router router_;
   Listener server_;
+  std::mutex stateMutex_;
+  std::condition_variable runEndedCv_;
+  bool stopRequested_ = false;
+  bool runEnded_ = false;
 };
 
 }  // namespace vantorel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <memory>
 
 namespace vantorel {
 
@@ -73,6 +74,24 @@ void WriteBody(httplib::Response& res, std::string body, int status) {
   std::string type(SniffContentType(body));
   res.status = status;
   res.set_content(std::move(body), type.c_str());
+}
+
+void WriteText(httplib::Response& res, std::string body, int status) {
+  res.status = status;
+  res.set_content(std::move(body), std::string(kPlainText).c_str());
+}
+
+void CloseAfterReply(httplib::Response& res) {
+  if (res.body.empty()) return;
+  auto body = std::make_shared<const std::string>(std::move(res.body));
+  res.body.clear();
+  std::string type = res.get_header_value("Content-Type");
+  res.headers.erase("Content-Type");
+  res.set_content_provider(body->size(), type, [body](size_t offset, size_t length, httplib::DataSink& sink) {
+    sink.write(body->data() + offset, length);
+    // All is written; a failing provider is httplib's signal to drop the connection.
+    return false;
+  });
 }
 
 void WriteStatus(httplib::Response& res, int status) {

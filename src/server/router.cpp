@@ -48,8 +48,9 @@ bool Router::runFilters(FilterStage stage, Context& c) const {
   return true;
 }
 
-void Router::Serve(const httplib::Request& req, httplib::Response& res) const {
-  Context c{req, res};
+void Router::Serve(const httplib::Request& req, httplib::Response& res,
+                   const httplib::ContentReader* reader) const {
+  Context c{req, res, reader};
   if (!runFilters(FilterStage::BeforeStatic, c)) return;
   if (!runFilters(FilterStage::BeforeRouter, c)) return;
   // Controllers keep no per-request state, so one instance serves every request.

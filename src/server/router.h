@@ -29,8 +29,10 @@ class Router {
   // The answer when no route takes a path.
   void SetNotFound(std::function<void(Context&)> handler);
 
-  // Runs the filters of both stages, then the route's handler.
-  void Serve(const httplib::Request& req, httplib::Response& res) const;
+  // Runs the filters of both stages, then the route's handler. `reader`
+  // is the unread body of a streamed route, else null.
+  void Serve(const httplib::Request& req, httplib::Response& res,
+             const httplib::ContentReader* reader = nullptr) const;
 
   static bool Matches(std::string_view pattern, std::string_view path);
 

@@ -1,6 +1,8 @@
 // Uploads of model files (POST) and downloads of stored uploads (GET) at /upload.
 #pragma once
 
+#include <cstdint>
+
 #include "server/controller.h"
 
 namespace vantorel {
@@ -10,5 +12,9 @@ class UploadController : public Controller {
   void Get(Context& c) override;
   void Post(Context& c) override;
 };
+
+// The largest file an upload may carry; kMaxUploadBytes unless set (tests).
+void SetMaxUploadBytes(int64_t bytes);
+int64_t MaxUploadBytes();
 
 }  // namespace vantorel

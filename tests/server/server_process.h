@@ -103,6 +103,18 @@ class ServerProcess {
   // The port that WaitUntilServing and Client use, for runs started with Spawn.
   void SetPort(int port) { port_ = port; }
 
+  // An environment variable for the runs started from now on (on top of
+  // the test's own environment).
+  void SetEnv(const std::string& name, const std::string& value) {
+    for (auto& [n, v] : env_)
+      if (n == name) {
+        v = value;
+        return;
+      }
+    env_.emplace_back(name, value);
+  }
+  void ClearEnv() { env_.clear(); }
+
   // Puts a file beside the executable (relative to the root), making folders.
   void WriteFile(const std::string& relative, const std::string& content) {
     auto p = root() / relative;
@@ -124,6 +136,19 @@ class ServerProcess {
     std::string exe = executable().string();
     std::string dir = cwd.value_or(root()).string();
     std::string out = stdoutPath().string(), err = stderrPath().string();
+    // The child's environment is made here: between fork and exec only
+    // async-signal-safe calls are allowed.
+    std::vector<std::string> envStrings;
+    for (char** e = environ; *e; ++e) {
+      std::string entry = *e;
+      bool replaced = false;
+      for (const auto& [n, v] : env_) replaced = replaced || entry.starts_with(n + "=");
+      if (!replaced) envStrings.push_back(entry);
+    }
+    for (const auto& [n, v] : env_) envStrings.push_back(n + "=" + v);
+    std::vector<char*> cenv;
+    for (auto& e : envStrings) cenv.push_back(e.data());
+    cenv.push_back(nullptr);
     pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid < 0) throw std::runtime_error("fork failed");
@@ -138,7 +163,7 @@ class ServerProcess {
       ::dup2(in, 0);
       ::dup2(o, 1);
       ::dup2(e, 2);
-      ::execv(exe.c_str(), cargv.data());
+      ::execve(exe.c_str(), cargv.data(), cenv.data());
       ::_exit(127);
     }
     pid_ = pid;
@@ -185,10 +210,11 @@ class ServerProcess {
 
   // Ends the server abruptly (SIGKILL), as a crash or power cut would.
   void Kill() { signalAndReap(SIGKILL); }
-  // Ends the server with SIGTERM.
-  void Stop() { signalAndReap(SIGTERM); }
+  // Ends the server with SIGTERM (or `sig`) and waits for it to end.
+  void Stop(int sig = SIGTERM) { signalAndReap(sig); }
 
-  // The exit status of the last run that ended by itself, -1 after a signal.
+  // The exit status of the last run that ended by itself (a handled SIGTERM
+  // included), -1 after a signal that killed it.
   int lastStatus() const { return lastStatus_; }
 
   // Everything the runs so far printed.
@@ -231,6 +257,7 @@ class ServerProcess {
   }
 
   TempDir dir_;
+  std::vector<std::pair<std::string, std::string>> env_;
   pid_t pid_ = -1;
   int port_ = 0;
   int lastStatus_ = -1;

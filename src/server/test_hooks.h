@@ -1,0 +1,14 @@
+// Settings that only test builds take from the environment, so that process
+// tests can reach states a real run reaches slowly:
+//   VANTOREL_TEST_TODAY=YYYY-MM-DD   the user registry's local date (key renewal)
+//   VANTOREL_TEST_MAX_UPLOAD=<bytes> the upload size limit
+// The executable calls this only when built with the tests.
+#pragma once
+
+namespace vantorel {
+
+// Applies the variables that are set; a malformed one is reported on
+// standard error and ignored.
+void ApplyTestEnvironment();
+
+}  // namespace vantorel
