@@ -50,6 +50,13 @@ function shotsDir(): string {
 /** Page coordinates of a diagram point. */
 const at = (v: ViewInfo, x: number, y: number) => ({ x: v.left + x - v.ox, y: v.top + y - v.oy });
 
+/** Waits for the details dialog the event opened, then closes it; a busy machine may open it late. */
+async function closeDialog(page: Page): Promise<void> {
+  await page.locator(".dialog").first().waitFor();
+  await page.keyboard.press("Escape");
+  await page.locator(".dialog").first().waitFor({ state: "detached" });
+}
+
 async function settle(page: Page): Promise<ViewInfo> {
   await page.waitForFunction(() => !(window as any).$model.diagrams.shown.redraw);
   return viewInfo(page);
@@ -252,7 +259,7 @@ describe("diagram view", { skip }, () => {
       await page.waitForFunction((id) => (window as any).$model.diagrams.shown.selection[0]?.id === id, s.id);
       await tap(c);
       await page.waitForFunction(() => (window as any).$events.length === 1);
-      await page.keyboard.press("Escape");
+      await closeDialog(page);
       // Two fingers on the symbol.
       await tap(c, { x: c.x + 5, y: c.y + 5 });
       await page.waitForFunction(() => (window as any).$events.length === 2);
@@ -260,7 +267,8 @@ describe("diagram view", { skip }, () => {
         ["showent", s.objectId],
         ["showent", s.objectId],
       ]);
-      await page.keyboard.press("Escape");
+      // The dialog must be gone, or the drag below lands on it.
+      await closeDialog(page);
       // One finger moving 30 up and 20 left: the content follows, the origin moves the other way.
       v = await viewInfo(page);
       const from = at(v, v.ox + 50, v.oy + 300);
