@@ -6,8 +6,10 @@ VANTOREL_PACKAGES=(
   libcpp-httplib-dev libpugixml-dev nlohmann-json3-dev zlib1g-dev libssl-dev
   libgtest-dev libbenchmark-dev
 )
-# The browser the web client's end-to-end tests drive.
-VANTOREL_TEST_PACKAGES=(chromium)
+# clang and its libFuzzer and sanitizer runtimes for the fuzz targets.
+VANTOREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The browser the web client's end-to-end tests drive, and the fuzzing tools.
+VANTOREL_TEST_PACKAGES=(chromium "${VANTOREL_FUZZ_PACKAGES[@]}")
 
 # Runs a command as root: directly when we are root, through sudo otherwise.
 as_root() {
