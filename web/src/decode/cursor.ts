@@ -5,14 +5,15 @@
 
 export class DecodeError extends Error {}
 
-function hasSurrogates(s: string): boolean {
+export function hasSurrogates(s: string): boolean {
   return /[\uD800-\uDFFF]/.test(s);
 }
 
 export class Cursor {
   private pos: number;
   private readonly end: number;
-  private readonly astral: boolean;
+  /** Whether the text holds surrogates; found out when a length is first needed. */
+  private astral: boolean | undefined;
 
   constructor(
     private readonly s: string,
@@ -22,7 +23,7 @@ export class Cursor {
   ) {
     this.pos = start;
     this.end = end;
-    this.astral = astral ?? hasSurrogates(s);
+    this.astral = astral;
   }
 
   get done(): boolean {
@@ -32,6 +33,7 @@ export class Cursor {
   /** UTF-16 units spanned by the next n code points. */
   private span(n: number): number {
     if (n < 0) throw new DecodeError(`negative length at ${this.pos}`);
+    if (this.astral === undefined) this.astral = hasSurrogates(this.s);
     if (!this.astral) {
       if (this.pos + n > this.end) throw this.short(n);
       return n;
@@ -92,11 +94,11 @@ export class Cursor {
   }
 }
 
-function isLow(c: number): boolean {
+export function isLow(c: number): boolean {
   return c >= 0xdc00 && c <= 0xdfff;
 }
 
-function hexDigit(c: number): number {
+export function hexDigit(c: number): number {
   if (c >= 48 && c <= 57) return c - 48;
   if (c >= 65 && c <= 70) return c - 55;
   if (c >= 97 && c <= 102) return c - 87;

@@ -16,6 +16,7 @@ import {
 } from "./logical";
 import { orderPackageTree } from "./ordering";
 import { readAnyReference, readProcedure, readSequence, readTable, readView } from "./physical";
+import { Reader } from "./reader";
 import type { Entity, ModelObject, Table } from "./records";
 import type { ModelStore } from "./store";
 import { readStyles } from "./styles";
@@ -45,7 +46,7 @@ export const BLOCK = {
   sequences: 15,
 } as const;
 
-type ObjectReader = (c: Cursor, store: ModelStore) => ModelObject;
+type ObjectReader = (r: Reader, end: number) => ModelObject;
 
 const OBJECT_READERS: { [kind: number]: ObjectReader } = {
   [BLOCK.entities]: readEntity,
@@ -74,24 +75,26 @@ export class Decoder {
 
   /** Reads one paragraph (or the rest of paragraph 0) completely. */
   decode(text: string): void {
-    const c = new Cursor(text);
-    while (!c.done) {
+    const r = new Reader(text, this.store);
+    const end = text.length;
+    while (r.pos < end) {
       let kind: number;
-      let body: Cursor;
+      let bodyEnd: number;
       try {
-        const h = c.hex(8);
+        const h = r.hex(8, end);
         kind = h % 16;
-        body = c.sub(Math.floor(h / 16));
+        bodyEnd = r.skip(Math.floor(h / 16), end);
       } catch (e) {
         // Without a sound block header nothing later in this paragraph can be found.
         this.fail(e);
         return;
       }
       try {
-        this.block(kind, body);
+        this.block(kind, r, bodyEnd);
       } catch (e) {
         this.fail(e);
       }
+      r.pos = bodyEnd;
     }
   }
 
@@ -100,31 +103,34 @@ export class Decoder {
     this.errors.push(e.message);
   }
 
-  private block(kind: number, body: Cursor): void {
+  private block(kind: number, r: Reader, end: number): void {
     const store = this.store;
     switch (kind) {
       case BLOCK.domains:
-        this.records(body, (c) => {
-          const d = readDomain(c);
-          if (!store.domains.has(d.id)) store.domains.set(d.id, d);
-        });
+        while (r.pos < end) {
+          const d = this.record(r, end, readDomain);
+          if (d && !store.domains.has(d.id)) store.domains.set(d.id, d);
+        }
         return;
       case BLOCK.users:
-        this.records(body, (c) => {
-          const u = readUser(c);
-          if (!store.users.has(u.id)) store.users.set(u.id, u);
-        });
+        while (r.pos < end) {
+          const u = this.record(r, end, readUser);
+          if (u && !store.users.has(u.id)) store.users.set(u.id, u);
+        }
         return;
       case BLOCK.styles:
-        readStyles(body, store);
+        readStyles(new Cursor(r.s, r.pos, end, r.astral), store);
         this.events.send("testf");
         return;
       case BLOCK.diagram:
-        readDiagramBlock(body, store, this.diagrams);
+        readDiagramBlock(new Cursor(r.s, r.pos, end, r.astral), store, this.diagrams);
         return;
     }
     const read = OBJECT_READERS[kind];
-    this.records(body, (c) => this.offer(read(c, store)));
+    while (r.pos < end) {
+      const obj = this.record(r, end, read);
+      if (obj) this.offer(obj);
+    }
     if (kind === BLOCK.packages) {
       orderPackageTree(store);
       this.events.post("stree");
@@ -141,15 +147,20 @@ export class Decoder {
     }
   }
 
-  /** Each record on its own: a broken record is reported and skipped. */
-  private records(body: Cursor, each: (c: Cursor) => void): void {
-    while (!body.done) {
-      const rec = body.sub(body.hex(5));
-      try {
-        each(rec);
-      } catch (e) {
-        this.fail(e);
-      }
+  /**
+   * One record of a list (5 digits of length, then the text) on its own: a
+   * broken record is reported and skipped, and nothing is returned for it.
+   */
+  private record<T>(r: Reader, blockEnd: number, read: (r: Reader, end: number) => T): T | undefined {
+    const n = r.hex(5, blockEnd);
+    const end = r.skip(n, blockEnd);
+    try {
+      return read(r, end);
+    } catch (e) {
+      this.fail(e);
+      return undefined;
+    } finally {
+      r.pos = end;
     }
   }
 }

@@ -1,7 +1,7 @@
 // Fields of a record: 5 hexadecimal digits (length × 32 + tag), then the
 // value. A long text arrives as several fields of one tag and is joined here.
 import { escapeHtml } from "../shared/escape";
-import { Cursor } from "./cursor";
+import type { Reader } from "./reader";
 
 export type Field = string | number | undefined;
 
@@ -14,37 +14,57 @@ export type Way = typeof TEXT | typeof LINES | typeof NUMBER;
 /** Ways by tag; tags not listed are read and dropped. */
 export type Ways = readonly (Way | undefined)[];
 
-export type NestedReaders = { [tag: number]: (c: Cursor) => void };
-
 export interface HasFields {
   f: Field[];
 }
+
+/**
+ * The tags a record kind reads itself (nested records, member lists): the
+ * value lies between r.pos and r.valueEnd. Returns false to leave the tag
+ * to the ways. A plain function, not a closure, so that reading a record
+ * makes no functions.
+ */
+export type OwnTags<T> = (r: Reader, rec: T, tag: number) => boolean;
 
 export function escapeLines(v: string): string {
   return escapeHtml(v).replace(/\n/g, "<br>").replace(/ /g, "&nbsp;");
 }
 
-export function readFields(c: Cursor, rec: HasFields, ways: Ways, nested?: NestedReaders): void {
-  while (!c.done) {
-    const h = c.hex(5);
-    const len = Math.floor(h / 32);
-    const tag = h % 32;
-    const own = nested?.[tag];
-    if (own) {
-      own(c.sub(len));
+/** The characters escapeHtml changes, and for lines also line feed and space. */
+function needsEscape(s: string, from: number, to: number, lines: boolean): boolean {
+  for (let i = from; i < to; i++) {
+    const c = s.charCodeAt(i);
+    if (c === 38 || c === 60 || c === 62 || c === 34 || c === 39) return true;
+    if (lines && (c === 10 || c === 32)) return true;
+  }
+  return false;
+}
+
+export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, ways: Ways, own?: OwnTags<T>): void {
+  const s = r.s;
+  while (r.pos < end) {
+    const tag = r.field(end);
+    const valueEnd = r.valueEnd;
+    if (own !== undefined && own(r, rec, tag)) {
+      r.pos = valueEnd;
       continue;
     }
     const way = ways[tag];
-    const v = c.take(len);
-    if (way === undefined) continue;
     if (way === NUMBER) {
-      if (/^-?\d+$/.test(v)) rec.f[tag] = parseInt(v, 10);
-      continue;
+      const n = r.int();
+      if (n === n) rec.f[tag] = n;
+    } else if (way !== undefined) {
+      const lines = way === LINES;
+      let add = s.slice(r.pos, valueEnd);
+      if (needsEscape(s, r.pos, valueEnd, lines)) add = lines ? escapeLines(add) : escapeHtml(add);
+      const old = rec.f[tag];
+      rec.f[tag] = typeof old === "string" ? old + add : add;
     }
-    const add = way === LINES ? escapeLines(v) : escapeHtml(v);
-    const old = rec.f[tag];
-    rec.f[tag] = typeof old === "string" ? old + add : add;
+    r.pos = valueEnd;
   }
+  // Growing by index leaves spare room behind; the records are kept for
+  // the page's life, so they keep an exact copy (holes included).
+  rec.f = rec.f.slice();
 }
 
 /** Tags 0..n-1 all read the same way. */

@@ -1,26 +1,28 @@
 // Readers of the records shared by both model kinds and of the logical ones:
 // domains, users, packages, entities with attributes and identifiers,
-// relationships, inheritances, links and shortcuts.
-import { buildCheck } from "./check";
-import { Cursor } from "./cursor";
+// relationships, inheritances, links and shortcuts. Each reads from r.pos
+// up to end (see reader.ts).
+import { buildCheck, hasCheck } from "./check";
 import { escapeHtml } from "../shared/escape";
 import { NUMBER, TEXT, readFields, valueEntry, ways } from "./fields";
+import type { Reader } from "./reader";
 import {
   Attribute,
   Checked,
+  DiagramRef,
   Domain,
   Entity,
   Identifier,
   Inheritance,
   InheritanceLink,
   Join,
+  NO_VALUES,
   Package,
   Relationship,
   Shortcut,
   TraceLink,
   User,
 } from "./records";
-import type { ModelStore } from "./store";
 
 const DOMAIN_WAYS = ways([0, 1, TEXT], [2, 2, TEXT], [3, 4, NUMBER], [5, 7, TEXT], [8, 11, NUMBER]);
 const USER_WAYS = ways([0, 1, TEXT]);
@@ -32,122 +34,187 @@ const RELATIONSHIP_WAYS = ways([0, 6, TEXT]);
 const TWO_WAYS = ways([0, 1, TEXT]);
 const SHORTCUT_WAYS = ways([0, 2, TEXT]);
 
-export function readDomain(c: Cursor): Domain {
-  const d = new Domain(c.hex(4));
-  readFields(c, d, DOMAIN_WAYS, { 12: (v) => d.values.push(valueEntry(v.rest())) });
+function domainTags(r: Reader, d: Domain, tag: number): boolean {
+  if (tag !== 12) return false;
+  d.values.push(valueEntry(r.raw()));
+  return true;
+}
+
+export function readDomain(r: Reader, end: number): Domain {
+  const d = new Domain(r.hex(4, end));
+  readFields(r, end, d, DOMAIN_WAYS, domainTags);
   return d;
 }
 
-export function readUser(c: Cursor): User {
-  const u = new User(c.hex(4));
-  readFields(c, u, USER_WAYS);
+export function readUser(r: Reader, end: number): User {
+  const u = new User(r.hex(4, end));
+  readFields(r, end, u, USER_WAYS);
   return u;
 }
 
-export function readPackage(c: Cursor, store: ModelStore): Package {
-  const p = new Package(c.hex(4), c.hex(4));
-  const diagramRef = (v: Cursor) => ({ id: v.hex(4), name: escapeHtml(v.rest()) });
-  readFields(c, p, PACKAGE_WAYS, {
-    20: (v) => p.diagrams.push(diagramRef(v)),
-    21: (v) => p.children.push(v.hex(4)),
-    22: (v) => (p.defaultDiagram = diagramRef(v)),
-  });
+function diagramRef(r: Reader): DiagramRef {
+  const id = r.hex(4, r.valueEnd);
+  return { id, name: escapeHtml(r.raw()) };
+}
+
+function packageTags(r: Reader, p: Package, tag: number): boolean {
+  switch (tag) {
+    case 20:
+      p.diagrams.push(diagramRef(r));
+      return true;
+    case 21:
+      p.children.push(r.hex(4, r.valueEnd));
+      return true;
+    case 22:
+      p.defaultDiagram = diagramRef(r);
+      return true;
+  }
+  return false;
+}
+
+export function readPackage(r: Reader, end: number): Package {
+  const p = new Package(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, p, PACKAGE_WAYS, packageTags);
   const dn = p.f[17];
-  if (typeof dn === "number") store.displayChoice = dn;
+  if (typeof dn === "number") r.store.displayChoice = dn;
   return p;
 }
 
 /**
- * Takes the domain named by a decimal id: its fields from dataType to
- * noSpace (domain tags 2 to 10) replace the record's own from tag `at`,
- * and the record shares the domain's value list.
+ * Takes the domain named by the decimal id of the current field: its
+ * fields from dataType to noSpace (domain tags 2 to 10) replace the
+ * record's own from tag `at`, and the record shares the domain's value list.
  */
-export function takeDomain(rec: Checked, v: Cursor, store: ModelStore, at: number): void {
-  const raw = v.rest();
-  if (!/^\d+$/.test(raw)) return;
-  const d = store.domains.get(parseInt(raw, 10));
+export function takeDomain(rec: Checked, r: Reader, at: number): void {
+  if (r.pos < r.valueEnd && r.s.charCodeAt(r.pos) === 45) return; // digits only
+  const id = r.int();
+  if (id !== id) return;
+  const d = r.store.domains.get(id);
   if (!d) return;
   rec.domain = d;
   for (let i = 0; i <= 8; i++) rec.f[at + i] = d.f[2 + i];
   rec.values = d.values;
 }
 
-function readAttribute(c: Cursor, store: ModelStore): Attribute {
-  const a = new Attribute(c.hex(4), c.hex(2));
-  readFields(c, a, ATTRIBUTE_WAYS, {
-    16: (v) => takeDomain(a, v, store, 4),
-    17: (v) => {
-      if (a.domain) return; // the domain's list is shared, never extended
-      a.values.push(valueEntry(v.rest()));
-    },
-  });
-  a.check = buildCheck(a, 7, false);
+/**
+ * The tags attributes and columns share: 16 names the domain, whose fields
+ * go to the record's own from tag `at`; 17 is a value-list entry, kept
+ * only without a domain (the domain's list is shared, never extended).
+ */
+export function checkedTag(r: Reader, rec: Checked, tag: number, at: number): boolean {
+  if (tag === 16) takeDomain(rec, r, at);
+  else if (tag === 17) {
+    if (!rec.domain) addValue(rec, valueEntry(r.raw()));
+  } else return false;
+  return true;
+}
+
+const attributeTags = (r: Reader, a: Attribute, tag: number) => checkedTag(r, a, tag, 4);
+
+function readAttribute(r: Reader, end: number): Attribute {
+  const a = new Attribute(r.hex(4, end), r.hex(2, end));
+  readFields(r, end, a, ATTRIBUTE_WAYS, attributeTags);
+  if (hasCheck(a, 7)) a.check = buildCheck(a, 7, false);
   return a;
 }
 
-/** A run of 4-digit ids, each looked up among the owner's members; unknown ids are left out. */
-export function pickMembers<T>(v: Cursor, byId: Map<number, T>, out: T[]): void {
-  while (!v.done) {
-    const m = byId.get(v.hex(4));
+/** Adds a value-list entry to a record's own list. */
+export function addValue(rec: Checked, entry: [string, string]): void {
+  if (rec.values === NO_VALUES) rec.values = [entry];
+  else rec.values.push(entry);
+}
+
+/** Members this many or fewer are searched in order rather than looked up in a map. */
+const FEW = 32;
+
+/**
+ * A run of 4-digit ids up to end, each looked up among the owner's
+ * members read so far (the first with the id); unknown ids are left out.
+ */
+export function pickMembers<T extends { id: number }>(
+  r: Reader,
+  end: number,
+  members: readonly T[],
+  byId: () => Map<number, T>,
+  out: T[],
+): void {
+  const map = members.length > FEW ? byId() : undefined;
+  while (r.pos < end) {
+    const id = r.hex(4, end);
+    let m: T | undefined;
+    if (map) m = map.get(id);
+    else for (let i = 0; i < members.length && !m; i++) if (members[i].id === id) m = members[i];
     if (m) out.push(m);
   }
 }
 
-function readIdentifier(c: Cursor, owner: Entity): Identifier {
-  const idf = new Identifier(c.hex(4), c.hex(1) === 1);
-  readFields(c, idf, NAMED_WAYS, { 16: (v) => pickMembers(v, owner.attrById, idf.attrs) });
+function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
+  const idf = new Identifier(r.hex(4, end), r.hex(1, end) === 1);
+  readFields(r, end, idf, NAMED_WAYS, (r, idf, tag) => {
+    if (tag !== 16) return false;
+    pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
+    return true;
+  });
   return idf;
 }
 
-export function readEntity(c: Cursor, store: ModelStore): Entity {
-  const e = new Entity(c.hex(4), c.hex(4));
-  readFields(c, e, ENTITY_WAYS, {
-    16: (v) => {
-      const a = readAttribute(v, store);
-      e.attributes.push(a);
-      if (!e.attrById.has(a.id)) e.attrById.set(a.id, a);
-    },
-    17: (v) => e.identifiers.push(readIdentifier(v, e)),
-  });
+function entityTags(r: Reader, e: Entity, tag: number): boolean {
+  if (tag === 16) {
+    e.attributes.push(readAttribute(r, r.valueEnd));
+  } else if (tag === 17) e.identifiers.push(readIdentifier(r, r.valueEnd, e));
+  else return false;
+  return true;
+}
+
+export function readEntity(r: Reader, end: number): Entity {
+  const e = new Entity(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, e, ENTITY_WAYS, entityTags);
   return e;
 }
 
-export function readJoin(c: Cursor): Join {
+export function readJoin(r: Reader, end: number): Join {
   const j = new Join();
-  readFields(c, j, TWO_WAYS);
+  readFields(r, end, j, TWO_WAYS);
   return j;
 }
 
-export function readRelationship(c: Cursor, store: ModelStore): Relationship {
-  const id = c.hex(4);
-  const flags = c.hex(3);
-  const e1 = store.getKind(c.hex(4), "entity");
-  const e2 = store.getKind(c.hex(4), "entity");
-  const r = new Relationship(id, flags, e1, e2);
-  readFields(c, r, RELATIONSHIP_WAYS, { 16: (v) => r.joins.push(readJoin(v)) });
-  return r;
+function relationshipTags(r: Reader, rel: Relationship, tag: number): boolean {
+  if (tag !== 16) return false;
+  rel.joins.push(readJoin(r, r.valueEnd));
+  return true;
 }
 
-export function readInheritance(c: Cursor, store: ModelStore): Inheritance {
-  const id = c.hex(4);
-  const flags = c.hex(1);
-  const inh = new Inheritance(id, flags, store.getKind(c.hex(4), "entity"));
-  readFields(c, inh, TWO_WAYS);
+export function readRelationship(r: Reader, end: number): Relationship {
+  const store = r.store;
+  const id = r.hex(4, end);
+  const flags = r.hex(3, end);
+  const e1 = store.getKind(r.hex(4, end), "entity");
+  const e2 = store.getKind(r.hex(4, end), "entity");
+  const rel = new Relationship(id, flags, e1, e2);
+  readFields(r, end, rel, RELATIONSHIP_WAYS, relationshipTags);
+  return rel;
+}
+
+export function readInheritance(r: Reader, end: number): Inheritance {
+  const id = r.hex(4, end);
+  const flags = r.hex(1, end);
+  const inh = new Inheritance(id, flags, r.store.getKind(r.hex(4, end), "entity"));
+  readFields(r, end, inh, TWO_WAYS);
   return inh;
 }
 
-export function readInheritanceLink(c: Cursor): InheritanceLink {
-  return new InheritanceLink(c.hex(4));
+export function readInheritanceLink(r: Reader, end: number): InheritanceLink {
+  return new InheritanceLink(r.hex(4, end));
 }
 
-export function readTraceLink(c: Cursor): TraceLink {
-  return new TraceLink(c.hex(4));
+export function readTraceLink(r: Reader, end: number): TraceLink {
+  return new TraceLink(r.hex(4, end));
 }
 
-export function readShortcut(c: Cursor, store: ModelStore): Shortcut {
-  const s = new Shortcut(c.hex(4), c.hex(4));
-  readFields(c, s, SHORTCUT_WAYS);
-  const t = store.get(s.targetId);
+export function readShortcut(r: Reader, end: number): Shortcut {
+  const s = new Shortcut(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, s, SHORTCUT_WAYS);
+  const t = r.store.get(s.targetId);
   if (t) s.target = t;
   return s;
 }

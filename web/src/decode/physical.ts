@@ -1,9 +1,11 @@
 // Readers of the physical records: procedures, sequences, tables with their
 // columns, keys, indexes and triggers, views, references and view references.
-import { buildCheck } from "./check";
-import { Cursor, DecodeError } from "./cursor";
-import { Field, LINES, NUMBER, TEXT, readFields, valueEntry, ways } from "./fields";
-import { pickMembers, readJoin, takeDomain } from "./logical";
+// Each reads from r.pos up to end (see reader.ts).
+import { buildCheck, hasCheck } from "./check";
+import { DecodeError } from "./cursor";
+import { Field, LINES, NUMBER, TEXT, readFields, ways } from "./fields";
+import { checkedTag, pickMembers, readJoin } from "./logical";
+import type { Reader } from "./reader";
 import {
   Column,
   Index,
@@ -36,46 +38,47 @@ function sqlField(f: Field[], tag: number): void {
   if (typeof f[tag] === "string") f[tag] = sqlMarkup(f[tag] as string);
 }
 
-export function readProcedure(c: Cursor): Procedure {
-  const p = new Procedure(c.hex(4), c.hex(4));
-  readFields(c, p, PROCEDURE_WAYS);
+export function readProcedure(r: Reader, end: number): Procedure {
+  const p = new Procedure(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, p, PROCEDURE_WAYS);
   sqlField(p.f, 2);
   return p;
 }
 
-export function readSequence(c: Cursor): Sequence {
-  const s = new Sequence(c.hex(4), c.hex(4));
-  readFields(c, s, SEQUENCE_WAYS);
+export function readSequence(r: Reader, end: number): Sequence {
+  const s = new Sequence(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, s, SEQUENCE_WAYS);
   return s;
 }
 
-function readColumn(c: Cursor, store: ModelStore): Column {
-  const col = new Column(c.hex(4), c.hex(2));
-  readFields(c, col, COLUMN_WAYS, {
-    16: (v) => takeDomain(col, v, store, 5),
-    17: (v) => {
-      if (!col.domain) col.values.push(valueEntry(v.rest()));
-    },
-  });
-  col.check = buildCheck(col, 8, true);
+const columnTags = (r: Reader, col: Column, tag: number) => checkedTag(r, col, tag, 5);
+
+function readColumn(r: Reader, end: number): Column {
+  const col = new Column(r.hex(4, end), r.hex(2, end));
+  readFields(r, end, col, COLUMN_WAYS, columnTags);
+  if (hasCheck(col, 8)) col.check = buildCheck(col, 8, true);
   return col;
 }
 
-function readKey(c: Cursor, table: Table): Key {
-  const k = new Key(c.hex(4), c.hex(1) === 1);
-  readFields(c, k, KEY_WAYS, { 16: (v) => pickMembers(v, table.colById, k.columns) });
+function readKey(r: Reader, end: number, table: Table): Key {
+  const k = new Key(r.hex(4, end), r.hex(1, end) === 1);
+  readFields(r, end, k, KEY_WAYS, (r, k, tag) => {
+    if (tag !== 16) return false;
+    pickMembers(r, r.valueEnd, table.columns, () => table.colById, k.columns);
+    return true;
+  });
   return k;
 }
 
-function readIndex(c: Cursor): Index {
-  const i = new Index(c.hex(4));
-  readFields(c, i, INDEX_WAYS);
+function readIndex(r: Reader, end: number): Index {
+  const i = new Index(r.hex(4, end));
+  readFields(r, end, i, INDEX_WAYS);
   return i;
 }
 
-function readTrigger(c: Cursor): Trigger {
-  const t = new Trigger(c.hex(4));
-  readFields(c, t, TRIGGER_WAYS);
+function readTrigger(r: Reader, end: number): Trigger {
+  const t = new Trigger(r.hex(4, end));
+  readFields(r, end, t, TRIGGER_WAYS);
   sqlField(t.f, 4);
   return t;
 }
@@ -89,32 +92,46 @@ function columnMask(col: Column): number {
   return m;
 }
 
-export function readTable(c: Cursor, store: ModelStore): Table {
-  const t = new Table(c.hex(4), c.hex(4));
-  readFields(c, t, TABLE_WAYS, {
-    11: (v) => {
-      const col = readColumn(v, store);
+function tableTags(r: Reader, t: Table, tag: number): boolean {
+  const end = r.valueEnd;
+  switch (tag) {
+    case 11: {
+      const col = readColumn(r, end);
       t.columns.push(col);
-      if (!t.colById.has(col.id)) t.colById.set(col.id, col);
-      if (!t.colByCode.has(col.code)) t.colByCode.set(col.code, col);
       t.mask |= columnMask(col);
-    },
-    12: (v) => t.keys.push(readKey(v, t)),
-    13: (v) => t.indexes.push(readIndex(v)),
-    14: (v) => t.triggers.push(readTrigger(v)),
-  });
+      return true;
+    }
+    case 12:
+      t.keys.push(readKey(r, end, t));
+      return true;
+    case 13:
+      t.indexes.push(readIndex(r, end));
+      return true;
+    case 14:
+      t.triggers.push(readTrigger(r, end));
+      return true;
+  }
+  return false;
+}
+
+export function readTable(r: Reader, end: number): Table {
+  const t = new Table(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, t, TABLE_WAYS, tableTags);
   return t;
 }
 
-export function readView(c: Cursor): View {
-  const v = new View(c.hex(4), c.hex(4));
-  readFields(c, v, VIEW_WAYS, {
-    16: (x) => {
-      const vc = new ViewColumn(x.hex(4));
-      readFields(x, vc, VCOLUMN_WAYS);
-      v.columns.push(vc);
-    },
-  });
+function viewTags(r: Reader, v: View, tag: number): boolean {
+  if (tag !== 16) return false;
+  const end = r.valueEnd;
+  const vc = new ViewColumn(r.hex(4, end));
+  readFields(r, end, vc, VCOLUMN_WAYS);
+  v.columns.push(vc);
+  return true;
+}
+
+export function readView(r: Reader, end: number): View {
+  const v = new View(r.hex(4, end), r.hex(4, end));
+  readFields(r, end, v, VIEW_WAYS, viewTags);
   sqlField(v.f, 8);
   return v;
 }
@@ -124,23 +141,30 @@ function tableOrView(store: ModelStore, id: Field): Table | View | undefined {
   return store.getKind(id, "table") ?? store.getKind(id, "view");
 }
 
+function joinTags(r: Reader, ref: Reference | ViewReference, tag: number): boolean {
+  if (tag !== 16) return false;
+  ref.joins.push(readJoin(r, r.valueEnd));
+  return true;
+}
+
 /** One entry of a reference block: "1" reference, "2" view reference. */
-export function readAnyReference(c: Cursor, store: ModelStore): Reference | ViewReference {
-  const mark = c.char();
+export function readAnyReference(r: Reader, end: number): Reference | ViewReference {
+  const store = r.store;
+  if (r.pos >= end) throw r.short(1);
+  const mark = r.s[r.pos++];
   if (mark === "1") {
-    const r = new Reference(c.hex(4));
-    readFields(c, r, REFERENCE_WAYS, { 16: (v) => r.joins.push(readJoin(v)) });
-    if (typeof r.f[9] === "number") r.ptable = store.getKind(r.f[9], "table");
-    if (typeof r.f[10] === "number") r.ctable = store.getKind(r.f[10], "table");
-    return r;
+    const ref = new Reference(r.hex(4, end));
+    readFields(r, end, ref, REFERENCE_WAYS, joinTags);
+    if (typeof ref.f[9] === "number") ref.ptable = store.getKind(ref.f[9], "table");
+    if (typeof ref.f[10] === "number") ref.ctable = store.getKind(ref.f[10], "table");
+    return ref;
   }
   if (mark === "2") {
-    const r = new ViewReference(c.hex(4));
-    readFields(c, r, VREFERENCE_WAYS, { 16: (v) => r.joins.push(readJoin(v)) });
-    r.pvtable = tableOrView(store, r.f[6]);
-    r.pctable = tableOrView(store, r.f[7]);
-    return r;
+    const ref = new ViewReference(r.hex(4, end));
+    readFields(r, end, ref, VREFERENCE_WAYS, joinTags);
+    ref.pvtable = tableOrView(store, ref.f[6]);
+    ref.pctable = tableOrView(store, ref.f[7]);
+    return ref;
   }
   throw new DecodeError(`unknown reference mark ${JSON.stringify(mark)}`);
 }
-

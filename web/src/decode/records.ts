@@ -7,6 +7,35 @@ export type ValueList = [value: string, label: string][];
 /** A text kept for both languages: [English, Chinese]. */
 export type Bilingual = [string, string];
 
+/**
+ * The value list and check text of the many attributes and columns that
+ * have none: shared, since the store is never changed once a record is
+ * read; a reader gives a record its own list before adding to it.
+ */
+export const NO_VALUES: ValueList = Object.freeze([]) as unknown as ValueList;
+export const NO_CHECK: Bilingual = Object.freeze(["", ""]) as unknown as Bilingual;
+
+/**
+ * Members of a list by id or code, the first with a key winning. The map
+ * is made when first asked for and brought up to date with the list at
+ * every request, so reading the records makes no maps that no view needs.
+ */
+class FirstByKey<K, T> {
+  readonly map = new Map<K, T>();
+  private seen = 0;
+  upTo(list: readonly T[], key: (m: T) => K): Map<K, T> {
+    for (; this.seen < list.length; this.seen++) {
+      const m = list[this.seen];
+      const k = key(m);
+      if (!this.map.has(k)) this.map.set(k, m);
+    }
+    return this.map;
+  }
+}
+
+const idOf = (m: { id: number }) => m.id;
+const codeOf = (m: { code: string }) => m.code;
+
 abstract class Rec {
   f: Field[] = [];
   constructor(readonly id: number) {}
@@ -70,12 +99,15 @@ export const PACKAGE_COUNTS = [
 export class Entity extends Rec {
   readonly kind = "entity";
   attributes: Attribute[] = [];
-  attrById = new Map<number, Attribute>();
+  private byId?: FirstByKey<number, Attribute>;
   identifiers: Identifier[] = [];
   /** Diagram symbols that show this entity (filled by the diagram reader). */
   symbols: unknown[] = [];
   constructor(id: number, readonly pid: number) {
     super(id);
+  }
+  get attrById(): Map<number, Attribute> {
+    return (this.byId ??= new FirstByKey()).upTo(this.attributes, idOf);
   }
   get comment(): string {
     return str(this.f[2]);
@@ -95,8 +127,8 @@ export interface Checked {
 
 abstract class CheckedRec extends Rec implements Checked {
   domain?: Domain;
-  values: ValueList = [];
-  check: Bilingual = ["", ""];
+  values: ValueList = NO_VALUES;
+  check: Bilingual = NO_CHECK;
   constructor(id: number, readonly flags: number) {
     super(id);
   }
@@ -247,8 +279,8 @@ export class Trigger extends Rec {
 export class Table extends Rec {
   readonly kind = "table";
   columns: Column[] = [];
-  colById = new Map<number, Column>();
-  colByCode = new Map<string, Column>();
+  private byId?: FirstByKey<number, Column>;
+  private byCode?: FirstByKey<string, Column>;
   keys: Key[] = [];
   indexes: Index[] = [];
   triggers: Trigger[] = [];
@@ -257,6 +289,12 @@ export class Table extends Rec {
   mask = 0;
   constructor(id: number, readonly pid: number) {
     super(id);
+  }
+  get colById(): Map<number, Column> {
+    return (this.byId ??= new FirstByKey()).upTo(this.columns, idOf);
+  }
+  get colByCode(): Map<string, Column> {
+    return (this.byCode ??= new FirstByKey()).upTo(this.columns, codeOf);
   }
   get comment(): string {
     return str(this.f[3]);

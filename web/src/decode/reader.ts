@@ -1,0 +1,96 @@
+// Reads the records of one paragraph in place: positions index the
+// paragraph string itself and every nested part is bounded by an end
+// position, so walking a record allocates nothing but the values it keeps.
+// Lengths in the format count code points; a paragraph without surrogates
+// (nearly all) maps them one to one onto string positions.
+import { DecodeError, hasSurrogates, hexDigit, isLow } from "./cursor";
+import type { ModelStore } from "./store";
+
+export class Reader {
+  pos: number;
+  /** End of the value of the field last read by field(); pos is its start. */
+  valueEnd = 0;
+  readonly astral: boolean;
+
+  constructor(
+    readonly s: string,
+    readonly store: ModelStore,
+    start = 0,
+  ) {
+    this.pos = start;
+    this.astral = hasSurrogates(s);
+  }
+
+  /** The position n code points after pos, which must not pass end. */
+  skip(n: number, end: number): number {
+    if (n < 0) throw new DecodeError(`negative length at ${this.pos}`);
+    const s = this.s;
+    if (!this.astral) {
+      if (this.pos + n > end) throw this.short(n);
+      return this.pos + n;
+    }
+    let p = this.pos;
+    for (let i = 0; i < n; i++) {
+      if (p >= end) throw this.short(n);
+      const c = s.charCodeAt(p);
+      p += c >= 0xd800 && c <= 0xdbff && p + 1 < end && isLow(s.charCodeAt(p + 1)) ? 2 : 1;
+    }
+    return p;
+  }
+
+  short(n: number): DecodeError {
+    return new DecodeError(`text ends before ${n} characters at ${this.pos}`);
+  }
+
+  /** n hexadecimal digits as a number. */
+  hex(n: number, end: number): number {
+    const s = this.s;
+    const p = this.pos;
+    if (p + n > end) throw this.short(n);
+    let v = 0;
+    for (let i = 0; i < n; i++) {
+      const d = hexDigit(s.charCodeAt(p + i));
+      if (d < 0) throw new DecodeError(`hexadecimal digit expected at ${p + i}`);
+      v = v * 16 + d;
+    }
+    this.pos = p + n;
+    return v;
+  }
+
+  /**
+   * A field header (5 digits: length × 32 + tag): leaves pos at the start
+   * of the value and valueEnd at its end; returns the tag.
+   */
+  field(end: number): number {
+    const h = this.hex(5, end);
+    this.valueEnd = this.skip(h >>> 5, end);
+    return h & 31;
+  }
+
+  /** The value from pos to valueEnd, unchanged. */
+  raw(): string {
+    return this.s.slice(this.pos, this.valueEnd);
+  }
+
+  /**
+   * The value from pos to valueEnd as a decimal integer with an optional
+   * leading "-"; NaN when it is anything else.
+   */
+  int(): number {
+    const s = this.s;
+    const end = this.valueEnd;
+    let p = this.pos;
+    const neg = p < end && s.charCodeAt(p) === 45;
+    if (neg) p++;
+    if (p >= end) return NaN;
+    // Beyond 15 digits the sum below could round differently from parseInt.
+    if (end - p > 15) return /^-?\d+$/.test(this.raw()) ? parseInt(this.raw(), 10) : NaN;
+    let v = 0;
+    for (; p < end; p++) {
+      const d = s.charCodeAt(p) - 48;
+      if (d < 0 || d > 9) return NaN;
+      v = v * 10 + d;
+    }
+    return neg ? -v : v;
+  }
+}
