@@ -1,5 +1,5 @@
-// The writer queues: first in first out per queue, a full queue holds the
-// producer back, and closing lets the consumer drain what is left.
+// The writer queues: first in first out across both queues, a full queue
+// holds the producer back, and closing lets the consumer drain what is left.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -30,6 +30,24 @@ TEST(WriterQueues, FifoPerQueueAndBothServed) {
   }
   EXPECT_EQ(as, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(bs, (std::vector<std::string>{"x", "y"}));
+}
+
+TEST(WriterQueues, ItemsLeaveInTheOrderTheyCameAcrossBothQueues) {
+  // A model's files, then the list that names them: the list must not be
+  // written first, whatever the consumer took before.
+  WriterQueues<std::string, int> q(8, 8);
+  q.PushB(1);
+  q.PushB(2);
+  q.PushA("list naming 2");
+  q.PushB(3);
+  std::vector<std::string> order;
+  for (int i = 0; i < 4; ++i) {
+    auto item = q.Pop();
+    ASSERT_TRUE(item);
+    order.push_back(item->index() == 0 ? std::get<0>(*item) : std::to_string(std::get<1>(*item)));
+    q.Done();
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"1", "2", "list naming 2", "3"}));
 }
 
 TEST(WriterQueues, FullQueueWaitsForTheConsumer) {
