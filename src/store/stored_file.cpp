@@ -57,13 +57,18 @@ std::string compressData(std::string_view s) {
   return out;
 }
 
-std::string unCompressData(std::string_view s) {
-  // A zlib header: deflate method, 32 K window at most, check bits, no
-  // preset dictionary. Anything else is taken as it is.
-  if (s.size() < 2) return std::string(s);
+namespace {
+// A zlib header: deflate method, 32 K window at most, check bits, no
+// preset dictionary.
+bool zlibHeader(std::string_view s) {
+  if (s.size() < 2) return false;
   auto cmf = static_cast<unsigned char>(s[0]), flg = static_cast<unsigned char>(s[1]);
-  if ((cmf & 0x0F) != 8 || (cmf >> 4) > 7 || ((cmf << 8) | flg) % 31 != 0 || (flg & 0x20))
-    return std::string(s);
+  return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && ((cmf << 8) | flg) % 31 == 0 && !(flg & 0x20);
+}
+
+// Inflates a zlib stream; `complete` tells whether it reached its end.
+std::string inflateStream(std::string_view s, bool& complete) {
+  complete = false;
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) return std::string(s);
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(s.data()));
@@ -77,14 +82,25 @@ std::string unCompressData(std::string_view s) {
     rc = inflate(&zs, Z_NO_FLUSH);
     out.append(buf, sizeof buf - zs.avail_out);
   } while (rc == Z_OK && (zs.avail_in > 0 || zs.avail_out == 0));
+  complete = rc == Z_STREAM_END;
   inflateEnd(&zs);
   return out;
+}
+}  // namespace
+
+std::string unCompressData(std::string_view s) {
+  // Anything that is not a zlib stream is taken as it is.
+  if (!zlibHeader(s)) return std::string(s);
+  bool complete = false;
+  return inflateStream(s, complete);
 }
 
 std::string ReadFromFile(const std::string& filename, std::string& content) {
   content.clear();
   int fd = ::open(filename.c_str(), O_RDONLY | O_CLOEXEC);
+  bool companion = false;
   if (fd < 0 && errno == ENOENT) {
+    companion = true;
     fd = ::open((filename + ".temp").c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return {};
     if (fd < 0) return "open " + filename + ".temp: " + errnoText(errno);
@@ -111,8 +127,16 @@ std::string ReadFromFile(const std::string& filename, std::string& content) {
     got += static_cast<size_t>(n);
   }
   ::close(fd);
-  if (got == 0) return "read " + filename + ": EOF";
   data.resize(got);
+  // A companion without its file is that file's first write. Cut off by a
+  // crash (empty, or a stream that stops short), nothing was stored yet.
+  if (companion && zlibHeader(data)) {
+    bool whole = false;
+    content = inflateStream(data, whole);
+    if (!whole) content.clear();
+    return {};
+  }
+  if (got == 0) return companion ? std::string() : "read " + filename + ": EOF";
   content = unCompressData(data);
   return {};
 }
