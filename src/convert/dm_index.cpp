@@ -50,23 +50,13 @@ std::string DMIndex::AddObject(DMObject* o) {
   const Value* cidv = o->FindProperty("cid");
   const std::string* cid = cidv ? std::get_if<std::string>(cidv) : nullptr;
   if (!cid || cid->empty()) return "cid is null";
-  if (!CIDIndex.emplace(*cid, o).second) return "cid has exist";
+  if (!CIDIndex.emplace(*cid, o)) return "cid has exist";
   const Value* oidv = o->FindProperty("objectId");
   const std::string* oid = oidv ? std::get_if<std::string>(oidv) : nullptr;
   if (oid && !oid->empty()) {
-    if (!OBJIDIndex.emplace(*oid, o).second) return "objectId has exist";
+    if (!OBJIDIndex.emplace(*oid, o)) return "objectId has exist";
   }
   return {};
-}
-
-DMObject* DMIndex::GetObjectByCID(const std::string& cid) const {
-  auto it = CIDIndex.find(cid);
-  return it == CIDIndex.end() ? nullptr : it->second;
-}
-
-DMObject* DMIndex::GetObjectByObjID(const std::string& objectId) const {
-  auto it = OBJIDIndex.find(objectId);
-  return it == OBJIDIndex.end() ? nullptr : it->second;
 }
 
 std::unique_ptr<DMIndex> NewDMIndex(Log log) { return std::make_unique<DMIndex>(std::move(log)); }

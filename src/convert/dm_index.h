@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "dm_object.h"
+#include "id_table.h"
 #include "log.h"
 
 namespace vantorel {
@@ -28,8 +28,8 @@ class DMIndex {
   DMIndex& operator=(const DMIndex&) = delete;
 
   std::array<int64_t, 13> Sequence{};
-  std::unordered_map<std::string, DMObject*> CIDIndex;
-  std::unordered_map<std::string, DMObject*> OBJIDIndex;
+  IdTable CIDIndex;
+  IdTable OBJIDIndex;
   std::vector<DMObject*> AllPackages;
   std::vector<DMObject*> AllDomains;
   std::vector<DMObject*> AllUsers;
@@ -49,8 +49,10 @@ class DMIndex {
   int64_t GetNextSeq(std::string_view typeName);
   // Registers by cid and objectId; returns the error text, empty when none.
   std::string AddObject(DMObject* o);
-  DMObject* GetObjectByCID(const std::string& cid) const;
-  DMObject* GetObjectByObjID(const std::string& objectId) const;
+  DMObject* GetObjectByCID(std::string_view cid) const { return CIDIndex.find(cid); }
+  DMObject* GetObjectByObjID(std::string_view objectId) const {
+    return OBJIDIndex.find(objectId);
+  }
 
   size_t ObjectCount() const { return arena_.size(); }
 

@@ -129,6 +129,7 @@ std::string FormatValue(const Value& v) {
 
 void DMObject::Print() const {
   const Log& log = BelongIndex->log;
+  if (!log.enabled()) return;  // the values are formatted only to be printed
   log("==DMOBJECT:", Name);
   for (const auto& [name, value] : Properties)
     if (name != "optiontext") log("====", name, ":", FormatValue(value));

@@ -41,12 +41,12 @@ class FlatMap {
 
   const V* find(std::string_view key) const {
     for (const auto& e : entries_)
-      if (e.first == key) return &e.second;
+      if (same(e.first, key)) return &e.second;
     return nullptr;
   }
   V* find(std::string_view key) {
     for (auto& e : entries_)
-      if (e.first == key) return &e.second;
+      if (same(e.first, key)) return &e.second;
     return nullptr;
   }
   // Sets or replaces; returns the stored value.
@@ -75,6 +75,11 @@ class FlatMap {
   auto end() const { return entries_.end(); }
 
  private:
+  // Lengths first: most names differ in length, and equal ones are short.
+  static bool same(const std::string& a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::char_traits<char>::compare(a.data(), b.data(), b.size()) == 0;
+  }
   std::vector<Entry> entries_;
 };
 

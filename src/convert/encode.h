@@ -69,14 +69,23 @@ struct EncodedRecord {
 
   // Heads and headers: ASCII, one code point per byte.
   void ascii(std::string_view s) {
+    makeRoom();
     text += s;
     length += static_cast<int64_t>(s.size());
   }
   void append(std::string_view utf8, int64_t codePoints) {
+    makeRoom();
     text += utf8;
     length += codePoints;
   }
   bool empty() const { return text.empty(); }
+
+ private:
+  // Most records take a few hundred bytes: one allocation instead of a
+  // run of doublings, and none for a record that stays empty.
+  void makeRoom() {
+    if (text.empty()) text.reserve(256);
+  }
 };
 
 // How an object is named in a "model too large" message.

@@ -1,6 +1,7 @@
 #include "xml_model_builder.h"
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "resolve.h"
@@ -57,6 +58,8 @@ std::string startTag(const pugi::xml_node& e) {
   return s + ">";
 }
 
+constexpr size_t kResolveRoom = 2;
+
 // An attribute element's tag, looked up once: the property it feeds (null
 // for an unknown tag, empty for one left out) and its integer twin.
 struct AttributeSlot {
@@ -68,6 +71,10 @@ class ObjectBuilder {
  public:
   ObjectBuilder(DMIndex& index, std::string& err) : index_(index), err_(err) {}
 
+  // An attribute element whose text was read has child nodes: a parse
+  // that drops whitespace between elements may have lost some of it.
+  bool textMayBeIncomplete() const { return textMayBeIncomplete_; }
+
   DMObject* make(const pugi::xml_node& e, int depth) {
     if (splitTag(e.name()).prefix != 'O') {
       err_ = "need O";
@@ -77,7 +84,7 @@ class ObjectBuilder {
       err_ = "模型对象嵌套过深(超过" + std::to_string(kMaxObjectDepth) + "层)，文件可能已损坏";
       return nullptr;
     }
-    const std::string_view* type = LookupObjectTag(toUpper(splitTag(e.name()).local, upper_));
+    const std::string_view* type = LookupObjectTag(splitTag(e.name()).local);
     if (!type) return nullptr;
 
     // The attribute tags are looked up first so that the object's
@@ -89,18 +96,17 @@ class ObjectBuilder {
       if (c.type() != pugi::node_element) continue;
       Tag tag = splitTag(c.name());
       if (tag.prefix != 'A') continue;
-      AttributeSlot slot{LookupAttributeTag(toUpper(tag.local, upper_)), nullptr};
-      if (slot.name && !slot.name->empty()) {
-        slot.intName = IntegerPropertyFor(*slot.name);
-        properties += slot.intName ? 2 : 1;
-      }
+      AttributeSlot slot = attributeSlot(tag.local);
+      if (slot.name && !slot.name->empty()) properties += slot.intName ? 2 : 1;
       slots_.push_back(slot);
     }
 
     DMObject* o = index_.NewDMObject(*type);
     pugi::xml_attribute id = e.attribute("Id");
     pugi::xml_attribute ref = e.attribute("Ref");
-    o->Properties.reserve(properties + (id ? 1 : 0) + (ref ? 1 : 0));
+    // An object with an id gains a name or two while it is resolved; the
+    // room for them saves moving every property then.
+    o->Properties.reserve(properties + (id ? 1 + kResolveRoom : 0) + (ref ? 1 : 0));
     if (id) o->SetProperty("cid", SanitizeUtf8(id.value()));
     if (ref) o->SetProperty("ref", SanitizeUtf8(ref.value()));
 
@@ -132,6 +138,18 @@ class ObjectBuilder {
   }
 
  private:
+  // A file spells each tag the same way thousands of times: the exact
+  // spelling is looked up in the vocabulary once.
+  AttributeSlot attributeSlot(std::string_view local) {
+    auto [it, fresh] = attributeSlots_.try_emplace(local, AttributeSlot{nullptr, nullptr});
+    if (fresh) {
+      AttributeSlot& slot = it->second;
+      slot.name = LookupAttributeTag(local);
+      if (slot.name && !slot.name->empty()) slot.intName = IntegerPropertyFor(*slot.name);
+    }
+    return it->second;
+  }
+
   void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, AttributeSlot slot) {
     if (!slot.name) {
       index_.log("NOT A:", tag.local);
@@ -145,7 +163,7 @@ class ObjectBuilder {
 
   // False when building a member failed; the error is in err_.
   bool addCollection(DMObject* o, const pugi::xml_node& coll, const Tag& tag, int depth) {
-    const std::string_view* list = LookupCollectionTag(toUpper(tag.local, upper_));
+    const std::string_view* list = LookupCollectionTag(tag.local);
     if (!list) {
       index_.log("NOT C", tag.local);
       return true;
@@ -168,7 +186,9 @@ class ObjectBuilder {
   // element itself and later pieces (after a CDATA section) as children.
   std::string_view elementText(const pugi::xml_node& a) {
     pugi::xml_node c = a.first_child();
-    if (!c || !isCharacterData(c)) return a.value();
+    if (!c) return a.value();
+    textMayBeIncomplete_ = true;
+    if (!isCharacterData(c)) return a.value();
     text_.assign(a.value());
     for (; c && isCharacterData(c); c = c.next_sibling()) text_ += c.value();
     return text_;
@@ -177,8 +197,10 @@ class ObjectBuilder {
   DMIndex& index_;
   std::string& err_;
   std::vector<AttributeSlot> slots_;
-  std::string upper_;
+  // By the tag's local name as written; the texts live in the document.
+  std::unordered_map<std::string_view, AttributeSlot> attributeSlots_;
   std::string text_;
+  bool textMayBeIncomplete_ = false;
 };
 
 }  // namespace
@@ -200,9 +222,13 @@ pugi::xml_node findModelElement(pugi::xml_node node) {
   return {};
 }
 
-DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err) {
+DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err,
+                            bool* textMayBeIncomplete) {
   err.clear();
-  return ObjectBuilder(index, err).make(element, 1);
+  ObjectBuilder builder(index, err);
+  DMObject* o = builder.make(element, 1);
+  if (textMayBeIncomplete) *textMayBeIncomplete = builder.textMayBeIncomplete();
+  return o;
 }
 
 }  // namespace vantorel

@@ -22,6 +22,10 @@ pugi::xml_node findModelElement(pugi::xml_node node);
 // once it is complete. Returns nullptr without error for an object tag the
 // reader does not know; on error (an element that is not an object, or
 // objects nested deeper than kMaxObjectDepth) returns nullptr and sets err.
-DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err);
+// textMayBeIncomplete, when given, tells whether an attribute text that was
+// read came from an element with child nodes (whose whitespace-only pieces
+// a lean parse leaves out).
+DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err,
+                            bool* textMayBeIncomplete = nullptr);
 
 }  // namespace vantorel

@@ -2,7 +2,6 @@
 
 #include <pugixml.hpp>
 
-#include <cstring>
 #include <functional>
 #include <utility>
 
@@ -27,38 +26,7 @@ constexpr unsigned kExactOptions = pugi::parse_default | pugi::parse_ws_pcdata |
 constexpr unsigned kLeanOptions = (kExactOptions & ~pugi::parse_ws_pcdata) |
                                   pugi::parse_ws_pcdata_single;
 
-bool isAttributeElement(const pugi::xml_node& n) {
-  const char* name = n.name();
-  return n.type() == pugi::node_element && (name[0] == 'a' || name[0] == 'A') && name[1] == ':';
-}
-
-struct LeanScan {
-  bool mayLoseText = false;  // an attribute element has child nodes
-  size_t definitions = 0;    // elements with an Id, to size the lookups
-};
-
-// Walks the tree once, without recursion.
-LeanScan scanLeanParse(const pugi::xml_document& doc) {
-  LeanScan scan;
-  pugi::xml_node n = doc.first_child();
-  while (n) {
-    if (isAttributeElement(n) && n.first_child()) {
-      scan.mayLoseText = true;
-      return scan;
-    }
-    if (n.type() == pugi::node_element) {
-      pugi::xml_attribute a = n.first_attribute();
-      if (a && std::strcmp(a.name(), "Id") == 0) ++scan.definitions;
-    }
-    if (n.first_child()) {
-      n = n.first_child();
-      continue;
-    }
-    while (n && !n.next_sibling()) n = n.parent();
-    if (n) n = n.next_sibling();
-  }
-  return scan;
-}
+constexpr size_t kBytesPerId = 400;
 
 // The parser's message with the place it refers to. The parser rewrites
 // its buffer while it works, so the place is counted in a fresh copy.
@@ -76,44 +44,44 @@ std::string parseErrorText(const pugi::xml_parse_result& r, const std::string& p
          std::to_string(offset - lineStart + 1) + ")";
 }
 
-// `fetch` yields the document's bytes; it is called again only to place a
-// parse error.
+// `fetch` yields the document's bytes; it is called again to parse exactly
+// and to place a parse error.
 std::string loadBytes(const std::function<std::string(std::string&)>& fetch, LoadedModel& out,
                       Log log) {
   out = LoadedModel{};
   std::string bytes;
-  if (std::string err = fetch(bytes); !err.empty()) return err;
-  if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
-
-  pugi::xml_document doc;
-  pugi::xml_parse_result parsed =
-      doc.load_buffer_inplace(bytes.data(), bytes.size(), kLeanOptions, pugi::encoding_utf8);
-  LeanScan scan;
-  if (parsed) scan = scanLeanParse(doc);
-  if (scan.mayLoseText) {
-    doc.reset();
+  for (unsigned options : {kLeanOptions, kExactOptions}) {
     if (std::string err = fetch(bytes); !err.empty()) return err;
     if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
-    parsed = doc.load_buffer_inplace(bytes.data(), bytes.size(), kExactOptions, pugi::encoding_utf8);
-  }
-  if (!parsed) {
-    std::string pristine;
-    if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.clear();
-    return parseErrorText(parsed, pristine);
-  }
 
-  pugi::xml_node model = findModelElement(doc);
-  if (!model) return "没有找到合适的Model入口";
+    pugi::xml_document doc;
+    pugi::xml_parse_result parsed =
+        doc.load_buffer_inplace(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
+    if (!parsed) {
+      std::string pristine;
+      if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.clear();
+      return parseErrorText(parsed, pristine);
+    }
 
-  auto index = NewDMIndex(std::move(log));
-  index->CIDIndex.reserve(scan.definitions);
-  index->OBJIDIndex.reserve(scan.definitions);
-  std::string err;
-  DMObject* root = autoMakeOneObject(model, *index, err);
-  if (!err.empty()) return err;
-  out.index = std::move(index);
-  out.root = root;
-  return {};
+    pugi::xml_node model = findModelElement(doc);
+    if (!model) return "没有找到合适的Model入口";
+
+    auto index = NewDMIndex(log);
+    // About one object with an id in every few hundred bytes: sizing the
+    // lookups from the file saves growing them again and again.
+    index->CIDIndex.reserve(bytes.size() / kBytesPerId);
+    index->OBJIDIndex.reserve(bytes.size() / kBytesPerId);
+    std::string err;
+    bool textMayBeIncomplete = false;
+    DMObject* root = autoMakeOneObject(model, *index, err, &textMayBeIncomplete);
+    if (!err.empty()) return err;
+    // The lean parse dropped whitespace that a text read here may need.
+    if (textMayBeIncomplete && options == kLeanOptions) continue;
+    out.index = std::move(index);
+    out.root = root;
+    return {};
+  }
+  return {};  // not reached: the exact parse always finishes above
 }
 
 }  // namespace
