@@ -208,6 +208,9 @@ class ServerProcess {
 
   bool Running() { return pid_ > 0 && !reap(WNOHANG); }
 
+  // The running server's process id; -1 when none runs.
+  pid_t pid() const { return pid_; }
+
   // Ends the server abruptly (SIGKILL), as a crash or power cut would.
   void Kill() { signalAndReap(SIGKILL); }
   // Ends the server with SIGTERM (or `sig`) and waits for it to end.
