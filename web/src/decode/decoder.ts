@@ -16,7 +16,7 @@ import {
 } from "./logical";
 import { orderPackageTree } from "./ordering";
 import { readAnyReference, readProcedure, readSequence, readTable, readView } from "./physical";
-import { Reader } from "./reader";
+import { Reader, ShortTexts } from "./reader";
 import type { Entity, ModelObject, Table } from "./records";
 import type { ModelStore } from "./store";
 import { readStyles } from "./styles";
@@ -66,6 +66,7 @@ const OBJECT_READERS: { [kind: number]: ObjectReader } = {
 export class Decoder {
   /** Problems met while decoding; the rest of the model is still read. */
   readonly errors: string[] = [];
+  private readonly shortTexts = new ShortTexts();
 
   constructor(
     readonly store: ModelStore,
@@ -75,7 +76,7 @@ export class Decoder {
 
   /** Reads one paragraph (or the rest of paragraph 0) completely. */
   decode(text: string): void {
-    const r = new Reader(text, this.store);
+    const r = new Reader(text, this.store, this.shortTexts);
     const end = text.length;
     while (r.pos < end) {
       let kind: number;

@@ -55,16 +55,23 @@ export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, 
       if (n === n) rec.f[tag] = n;
     } else if (way !== undefined) {
       const lines = way === LINES;
-      let add = s.slice(r.pos, valueEnd);
+      let add = r.text(r.pos, valueEnd);
       if (needsEscape(s, r.pos, valueEnd, lines)) add = lines ? escapeLines(add) : escapeHtml(add);
       const old = rec.f[tag];
       rec.f[tag] = typeof old === "string" ? old + add : add;
     }
     r.pos = valueEnd;
   }
-  // Growing by index leaves spare room behind; the records are kept for
-  // the page's life, so they keep an exact copy (holes included).
-  rec.f = rec.f.slice();
+  rec.f = exact(rec.f);
+}
+
+/**
+ * The list without the spare room that growing it left behind (room for
+ * 17 after the first push): records live as long as the page, so they
+ * keep exact copies (holes included) and the grown lists die young.
+ */
+export function exact<T>(list: T[]): T[] {
+  return list.length === 0 ? list : list.slice();
 }
 
 /** Tags 0..n-1 all read the same way. */

@@ -4,7 +4,7 @@
 // up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { escapeHtml } from "../shared/escape";
-import { NUMBER, TEXT, readFields, valueEntry, ways } from "./fields";
+import { NUMBER, TEXT, exact, readFields, valueEntry, ways } from "./fields";
 import type { Reader } from "./reader";
 import {
   Attribute,
@@ -155,6 +155,7 @@ function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
     pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
     return true;
   });
+  idf.attrs = exact(idf.attrs);
   return idf;
 }
 
@@ -169,6 +170,8 @@ function entityTags(r: Reader, e: Entity, tag: number): boolean {
 export function readEntity(r: Reader, end: number): Entity {
   const e = new Entity(r.hex(4, end), r.hex(4, end));
   readFields(r, end, e, ENTITY_WAYS, entityTags);
+  e.attributes = exact(e.attributes);
+  e.identifiers = exact(e.identifiers);
   return e;
 }
 
@@ -192,6 +195,7 @@ export function readRelationship(r: Reader, end: number): Relationship {
   const e2 = store.getKind(r.hex(4, end), "entity");
   const rel = new Relationship(id, flags, e1, e2);
   readFields(r, end, rel, RELATIONSHIP_WAYS, relationshipTags);
+  rel.joins = exact(rel.joins);
   return rel;
 }
 

@@ -3,7 +3,7 @@
 // Each reads from r.pos up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { DecodeError } from "./cursor";
-import { Field, LINES, NUMBER, TEXT, readFields, ways } from "./fields";
+import { Field, LINES, NUMBER, TEXT, exact, readFields, ways } from "./fields";
 import { checkedTag, pickMembers, readJoin } from "./logical";
 import type { Reader } from "./reader";
 import {
@@ -67,6 +67,7 @@ function readKey(r: Reader, end: number, table: Table): Key {
     pickMembers(r, r.valueEnd, table.columns, () => table.colById, k.columns);
     return true;
   });
+  k.columns = exact(k.columns);
   return k;
 }
 
@@ -117,6 +118,10 @@ function tableTags(r: Reader, t: Table, tag: number): boolean {
 export function readTable(r: Reader, end: number): Table {
   const t = new Table(r.hex(4, end), r.hex(4, end));
   readFields(r, end, t, TABLE_WAYS, tableTags);
+  t.columns = exact(t.columns);
+  t.keys = exact(t.keys);
+  t.indexes = exact(t.indexes);
+  t.triggers = exact(t.triggers);
   return t;
 }
 
@@ -132,6 +137,7 @@ function viewTags(r: Reader, v: View, tag: number): boolean {
 export function readView(r: Reader, end: number): View {
   const v = new View(r.hex(4, end), r.hex(4, end));
   readFields(r, end, v, VIEW_WAYS, viewTags);
+  v.columns = exact(v.columns);
   sqlField(v.f, 8);
   return v;
 }
@@ -155,6 +161,7 @@ export function readAnyReference(r: Reader, end: number): Reference | ViewRefere
   if (mark === "1") {
     const ref = new Reference(r.hex(4, end));
     readFields(r, end, ref, REFERENCE_WAYS, joinTags);
+    ref.joins = exact(ref.joins);
     if (typeof ref.f[9] === "number") ref.ptable = store.getKind(ref.f[9], "table");
     if (typeof ref.f[10] === "number") ref.ctable = store.getKind(ref.f[10], "table");
     return ref;
@@ -162,6 +169,7 @@ export function readAnyReference(r: Reader, end: number): Reference | ViewRefere
   if (mark === "2") {
     const ref = new ViewReference(r.hex(4, end));
     readFields(r, end, ref, VREFERENCE_WAYS, joinTags);
+    ref.joins = exact(ref.joins);
     ref.pvtable = tableOrView(store, ref.f[6]);
     ref.pctable = tableOrView(store, ref.f[7]);
     return ref;

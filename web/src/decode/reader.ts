@@ -6,6 +6,34 @@
 import { DecodeError, hasSurrogates, hexDigit, isLow } from "./cursor";
 import type { ModelStore } from "./store";
 
+/** Texts this long or shorter are shared (see ShortTexts). */
+const SHORT = 12;
+const SLOTS = 4096;
+
+/**
+ * One copy of each short text: codes, data types and names repeat across
+ * thousands of records, and every copy kept would live as long as the
+ * page. A table of slots by hash; a slot holds the last text that fell in
+ * it, so the table stays small whatever the model.
+ */
+export class ShortTexts {
+  private readonly slots: (string | undefined)[] = new Array(SLOTS);
+
+  /** The text s[from, to), the copy kept when there is one. */
+  get(s: string, from: number, to: number): string {
+    let h = to - from;
+    for (let i = from; i < to; i++) h = (Math.imul(h, 31) + s.charCodeAt(i)) | 0;
+    const slot = h & (SLOTS - 1);
+    const t = this.slots[slot];
+    if (t !== undefined && t.length === to - from) {
+      let i = 0;
+      while (i < t.length && t.charCodeAt(i) === s.charCodeAt(from + i)) i++;
+      if (i === t.length) return t;
+    }
+    return (this.slots[slot] = s.slice(from, to));
+  }
+}
+
 export class Reader {
   pos: number;
   /** End of the value of the field last read by field(); pos is its start. */
@@ -15,10 +43,16 @@ export class Reader {
   constructor(
     readonly s: string,
     readonly store: ModelStore,
+    private readonly shortTexts = new ShortTexts(),
     start = 0,
   ) {
     this.pos = start;
     this.astral = hasSurrogates(s);
+  }
+
+  /** s[from, to) unchanged; a short text is shared with earlier records. */
+  text(from: number, to: number): string {
+    return to - from <= SHORT ? this.shortTexts.get(this.s, from, to) : this.s.slice(from, to);
   }
 
   /** The position n code points after pos, which must not pass end. */
@@ -69,7 +103,7 @@ export class Reader {
 
   /** The value from pos to valueEnd, unchanged. */
   raw(): string {
-    return this.s.slice(this.pos, this.valueEnd);
+    return this.text(this.pos, this.valueEnd);
   }
 
   /**
@@ -84,7 +118,10 @@ export class Reader {
     if (neg) p++;
     if (p >= end) return NaN;
     // Beyond 15 digits the sum below could round differently from parseInt.
-    if (end - p > 15) return /^-?\d+$/.test(this.raw()) ? parseInt(this.raw(), 10) : NaN;
+    if (end - p > 15) {
+      const v = this.s.slice(this.pos, end);
+      return /^-?\d+$/.test(v) ? parseInt(v, 10) : NaN;
+    }
     let v = 0;
     for (; p < end; p++) {
       const d = s.charCodeAt(p) - 48;
