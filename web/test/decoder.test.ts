@@ -287,3 +287,55 @@ describe("physical records", () => {
     assert.equal(store.get(60)!.kind, "sequence");
   });
 });
+
+describe("values read in place", () => {
+  test("numbers: only an optional minus and digits replace the field", () => {
+    const cases: [raw: string, kept: number | undefined][] = [
+      ["42", 42],
+      ["-7", -7],
+      ["007", 7],
+      ["-0", -0],
+      ["12345678901234567890", 12345678901234567000],
+      ["", undefined],
+      ["-", undefined],
+      ["+5", undefined],
+      ["4a", undefined],
+      [" 4", undefined],
+      ["1.5", undefined],
+    ];
+    for (const [raw, kept] of cases) {
+      // tag 5 of a table is its number; an earlier valid field is kept when a later one is not
+      const p = block(12, records(rec.owned(7, 0, field(5, "3") + field(5, raw))));
+      const t = decodeAll([paragraph0(1, p)]).store.get(7) as Table;
+      assert.ok(Object.is(t.f[5], kept ?? 3), `${JSON.stringify(raw)} gave ${t.f[5]}`);
+    }
+  });
+
+  test("thousands of distinct short texts each come back as written", () => {
+    const users = Array.from({ length: 6000 }, (_, i) => rec.user(i + 1, fields({ 0: "u" + i.toString(36), 1: "C" + (i % 97) })));
+    const { store, decoder } = decodeAll([paragraph0(1, block(10, records(...users)))]);
+    assert.deepEqual(decoder.errors, []);
+    for (let i = 0; i < 6000; i++) {
+      const u = store.users.get(i + 1)!;
+      assert.equal(u.name, "u" + i.toString(36));
+      assert.equal(u.code, "C" + (i % 97));
+    }
+  });
+
+  test("key members resolve against the columns read before them, the first of an id winning, short table or long", () => {
+    for (const n of [3, 40]) {
+      const cols = Array.from({ length: n }, (_, i) => field(11, rec.column(i + 1, 0, fields({ 0: "c" + i, 1: "C" + i }))));
+      const dup = field(11, rec.column(2, 0, fields({ 0: "again", 1: "AGAIN" })));
+      // the key names column n + 1, which only arrives after it
+      const key = field(12, rec.key(900, 1, fields({ 0: "pk" }) + field(16, idRun(2, n + 1, 1))));
+      const late = field(11, rec.column(n + 1, 0, fields({ 0: "late", 1: "LATE" })));
+      const p = block(12, records(rec.owned(7, 0, fields({ 0: "t" }) + cols.join("") + dup + key + late)));
+      const t = decodeAll([paragraph0(1, p)]).store.get(7) as Table;
+      assert.deepEqual(t.keys[0].columns.map((c) => c.name), ["c1", "c0"], `${n} columns`);
+      assert.equal(t.colById.get(2)!.name, "c1");
+      assert.equal(t.colById.get(n + 1)!.name, "late");
+      assert.equal(t.colByCode.get("AGAIN")!.id, 2);
+      assert.equal(t.columns.length, n + 2);
+    }
+  });
+});
