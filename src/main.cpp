@@ -13,6 +13,7 @@
 #include "server/test_hooks.h"
 #include "store/store_shutdown.h"
 #include "store/model_mgr.h"
+#include "store/upload_accept.h"
 #include "store/user_mgr.h"
 
 namespace {
@@ -58,6 +59,7 @@ int main(int argc, char** argv) {
     out("程序运行遇到错误3：", err);
     end();
   }
+  RemoveIncomingUploads(GetMgr().GetUploadDir());  // half-received before a crash
   if (auto err = GetUserMgr().SetRootDir(root); !err.empty()) {
     out("程序运行遇到错误4：", err);
     end();

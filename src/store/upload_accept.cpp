@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "convert/log.h"
 #include "password.h"
@@ -89,8 +90,18 @@ StoreFilePart MoveReceivedFile(const std::string& receivedPath) {
   };
 }
 
+namespace {
+constexpr std::string_view kIncomingPrefix = ".incoming-";
+}  // namespace
+
 std::string IncomingUploadPath(const std::string& uploadDir) {
-  return uploadDir + "/.incoming-" + RandomKeyHex();
+  return uploadDir + "/" + std::string(kIncomingPrefix) + RandomKeyHex();
+}
+
+void RemoveIncomingUploads(const std::string& uploadDir) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(uploadDir, ec))
+    if (entry.path().filename().string().starts_with(kIncomingPrefix)) std::filesystem::remove(entry.path(), ec);
 }
 
 }  // namespace vantorel

@@ -60,5 +60,8 @@ StoreFilePart MoveReceivedFile(const std::string& receivedPath);
 // A fresh path under the upload directory for receiving a file part; its
 // name cannot be taken for a stored name.
 std::string IncomingUploadPath(const std::string& uploadDir);
+// Removes the file parts a crash left half received; for the start, before
+// any upload arrives.
+void RemoveIncomingUploads(const std::string& uploadDir);
 
 }  // namespace vantorel

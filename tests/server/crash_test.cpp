@@ -344,5 +344,46 @@ TEST(Crash, ACutOffFirstWriteDoesNotStopTheStart) {
   }
 }
 
+// A kill while an upload's body is still arriving leaves its partial file;
+// the next start clears it away, and keeps the stored uploads.
+TEST(Crash, AKillDuringAnUploadLeavesNoPartialFileAfterTheRestart) {
+  ServerProcess srv;
+  ASSERT_TRUE(srv.Start());
+  Session s(srv);
+  s.UploadAndWait("kept.pdm", Fixture("store/two_tables.pdm"), "kept", "1");
+  std::string list;  // the model list is the writer's last file of the upload
+  for (int i = 0; i < 500 && list.find("\"state\":1") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ReadFromFile((srv.root() / "data/0.model").string(), list);
+  }
+
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<uint16_t>(srv.port()));
+  ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  std::string head = "POST /upload HTTP/1.1\r\nHost: x\r\nCookie: " + s.cookies() +
+                     "\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 10000000\r\n\r\n"
+                     "--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"half.pdm\"\r\n\r\n" +
+                     std::string(100000, 'x');
+  ASSERT_EQ(::send(fd, head.data(), head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(head.size()));
+  auto incoming = [&] {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(srv.root() / "upload"))
+      n += e.path().filename().string().starts_with(".incoming") ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 200 && incoming() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(incoming(), 1) << "the file part is being received";
+  srv.Kill();
+  ::close(fd);
+
+  ASSERT_TRUE(srv.Start()) << srv.Stdout();
+  EXPECT_EQ(incoming(), 0);
+  EXPECT_EQ(std::distance(fs::directory_iterator(srv.root() / "upload"), fs::directory_iterator()), 1);
+  EXPECT_FALSE(Session::Resume(srv, s.cookies()).Paragraphs(1).empty());
+}
+
 }  // namespace
 }  // namespace vantorel
