@@ -311,6 +311,12 @@ describe("values read in place", () => {
     }
   });
 
+  test("a comment as lines: every special character, line feed and space in one pass", () => {
+    const p = block(12, records(rec.owned(7, 0, field(3, `a <b>&"c'\n d  e`))));
+    const t = decodeAll([paragraph0(1, p)]).store.get(7) as Table;
+    assert.equal(t.comment, "a&nbsp;&lt;b&gt;&amp;&quot;c&#39;<br>&nbsp;d&nbsp;&nbsp;e");
+  });
+
   test("thousands of distinct short texts each come back as written", () => {
     const users = Array.from({ length: 6000 }, (_, i) => rec.user(i + 1, fields({ 0: "u" + i.toString(36), 1: "C" + (i % 97) })));
     const { store, decoder } = decodeAll([paragraph0(1, block(10, records(...users)))]);

@@ -26,8 +26,14 @@ export interface HasFields {
  */
 export type OwnTags<T> = (r: Reader, rec: T, tag: number) => boolean;
 
+/**
+ * Escaped as escapeHtml does, with line feeds as line breaks and spaces as
+ * non-breaking spaces. One replacement with a function: it yields one flat
+ * string, where replacing by a string yields a chain of pieces that would
+ * live on in the store.
+ */
 export function escapeLines(v: string): string {
-  return escapeHtml(v).replace(/\n/g, "<br>").replace(/ /g, "&nbsp;");
+  return v.replace(/[&<>"'\n ]/g, (c) => (c === " " ? "&nbsp;" : c === "\n" ? "<br>" : escapeHtml(c)));
 }
 
 /** The characters escapeHtml changes, and for lines also line feed and space. */

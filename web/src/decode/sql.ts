@@ -25,7 +25,7 @@ export function highlightSql(escaped: string): string {
   return s;
 }
 
-/** Highlighting, then line feeds as line breaks. */
+/** Highlighting, then line feeds as line breaks (by a function, which makes one flat string). */
 export function sqlMarkup(escaped: string): string {
-  return highlightSql(escaped).replace(/\n/g, "<br>");
+  return highlightSql(escaped).replace(/\n/g, () => "<br>");
 }
