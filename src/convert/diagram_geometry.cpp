@@ -101,6 +101,7 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
   int64_t x = std::min(sx, ex);
   int64_t m = std::max(sy, ey);
   DMObject* rect = symbol.BelongIndex->NewDMObject("rect");
+  rect->Properties.reserve(6);
   rect->SetProperty("x", x);
   rect->SetProperty("y", -m);
   rect->SetProperty("w", ex > sx ? ex - sx : sx - ex);

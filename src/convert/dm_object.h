@@ -50,7 +50,7 @@ class FlatMap {
     return nullptr;
   }
   // Sets or replaces; returns the stored value.
-  V& set(std::string_view key, V value) {
+  V& set(std::string_view key, V&& value) {
     if (V* v = find(key)) {
       *v = std::move(value);
       return *v;
@@ -58,6 +58,7 @@ class FlatMap {
     entries_.emplace_back(std::string(key), std::move(value));
     return entries_.back().second;
   }
+  V& set(std::string_view key, const V& value) { return set(key, V(value)); }
   bool erase(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
       if (it->first == key) {

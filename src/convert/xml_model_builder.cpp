@@ -59,6 +59,8 @@ std::string startTag(const pugi::xml_node& e) {
 }
 
 constexpr size_t kResolveRoom = 2;
+constexpr size_t kSymbolResolveRoom = 5;
+constexpr size_t kSymbolLinks = 6;  // diagram, rect, object, styles
 
 // An attribute element's tag, looked up once: the property it feeds (null
 // for an unknown tag, empty for one left out) and its integer twin.
@@ -104,9 +106,13 @@ class ObjectBuilder {
     DMObject* o = index_.NewDMObject(*type);
     pugi::xml_attribute id = e.attribute("Id");
     pugi::xml_attribute ref = e.attribute("Ref");
-    // An object with an id gains a name or two while it is resolved; the
-    // room for them saves moving every property then.
-    o->Properties.reserve(properties + (id ? 1 + kResolveRoom : 0) + (ref ? 1 : 0));
+    // An object with an id gains a few names while it is resolved, a
+    // diagram symbol more than most; the room for them saves moving every
+    // property then.
+    const bool symbol = type->ends_with("Symbol");
+    o->Properties.reserve(properties + (id ? 1 + (symbol ? kSymbolResolveRoom : kResolveRoom) : 0) +
+                          (ref ? 1 : 0));
+    if (id && symbol) o->ChildObject.reserve(kSymbolLinks);
     if (id) o->SetProperty("cid", SanitizeUtf8(id.value()));
     if (ref) o->SetProperty("ref", SanitizeUtf8(ref.value()));
 
