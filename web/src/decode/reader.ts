@@ -23,7 +23,7 @@ export class ShortTexts {
   get(s: string, from: number, to: number): string {
     let h = to - from;
     for (let i = from; i < to; i++) h = (Math.imul(h, 31) + s.charCodeAt(i)) | 0;
-    const slot = h & (SLOTS - 1);
+    const slot = (h ^ (h >>> 13)) & (SLOTS - 1);
     const t = this.slots[slot];
     if (t !== undefined && t.length === to - from) {
       let i = 0;
@@ -44,9 +44,8 @@ export class Reader {
     readonly s: string,
     readonly store: ModelStore,
     private readonly shortTexts = new ShortTexts(),
-    start = 0,
   ) {
-    this.pos = start;
+    this.pos = 0;
     this.astral = hasSurrogates(s);
   }
 
