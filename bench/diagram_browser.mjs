@@ -3,7 +3,7 @@
 // diagram of 2000 tables and 3000 references, opened in headless chromium
 // against the real server.
 //
-//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--json]
+//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--json] [--profile file]
 //
 // Reports the time from opening the model to the default diagram drawn,
 // split into fetching, decoding and drawing; decoding all paragraphs
@@ -12,8 +12,10 @@
 // the whole diagram (target: median under 16 ms). Exits 1 when a target
 // is missed. Needs the server built with this client embedded
 // (VANTOREL_BIN or --bin, else build/vantorel), python3 and chromium.
+// --profile writes a CPU profile of the repeated decoding and parsing
+// (the .cpuprofile form that chromium's devtools open) to the file.
 import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
@@ -36,6 +38,7 @@ const REFERENCES = Number(opt("--references", 3000));
 const BIN = resolve(opt("--bin", process.env.VANTOREL_BIN ?? join(root, "build/vantorel")));
 const CHROMIUM = process.env.VANTOREL_CHROMIUM ?? "/usr/bin/chromium";
 const RUNS = 7;
+const PROFILE = opt("--profile");
 
 const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
@@ -189,6 +192,12 @@ async function main() {
     // Decoding again in a fresh store against JSON.parse of as much JSON, alternating, in this run.
     const bundle = await esbuild.build({ entryPoints: [join(here, "diagram_browser_decode.ts")], bundle: true, write: false, format: "iife", target: "es2017", logLevel: "warning" });
     await page.addScriptTag({ content: bundle.outputFiles[0].text });
+    const cdp = PROFILE ? await ctx.newCDPSession(page) : undefined;
+    if (cdp) {
+      await cdp.send("Profiler.enable");
+      await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+      await cdp.send("Profiler.start");
+    }
     const cmp = await page.evaluate(
       ([json, runs]) => {
         const paras = window.$bench.paragraphs;
@@ -204,6 +213,11 @@ async function main() {
       },
       [jsonOfSize(open.chars), RUNS],
     );
+    if (cdp) {
+      const { profile } = await cdp.send("Profiler.stop");
+      writeFileSync(PROFILE, JSON.stringify(profile));
+      await cdp.detach();
+    }
 
     // Scrolling across the whole diagram: bands as wide as the view, top to bottom and back up.
     const scroll = await page.evaluate(
@@ -262,6 +276,7 @@ async function main() {
       console.log(`decoding again, median of ${RUNS}: ${ms(decodeMed)}; JSON.parse of ${cmp.jsonChars} characters: ${ms(parseMed)}; ratio ${ratio.toFixed(2)} (target ≤ 3): ${ratio <= 3 ? "met" : "MISSED"}`);
       console.log(`scrolling, ${scroll.work.length} frames: median ${ms(frameMed)}, 95th percentile ${ms(pct(scroll.work, 95))}, max ${ms(Math.max(...scroll.work))}; frame gap median ${ms(median(scroll.gaps))} (target: median < 16 ms): ${frameMed < 16 ? "met" : "MISSED"}`);
       if (errors.length) console.log("page errors:", errors);
+      if (PROFILE) console.log(`CPU profile of the repeated decoding and parsing: ${PROFILE}`);
       if (args.includes("--spans")) console.log("paragraph requests (start, end) after opening:", JSON.stringify(open.spans));
     }
     process.exitCode = result.decode.met && result.scroll.met && errors.length === 0 ? 0 : 1;
