@@ -3,7 +3,7 @@
 // diagram of 2000 tables and 3000 references, opened in headless chromium
 // against the real server.
 //
-//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--json] [--profile file]
+//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--runs N] [--json] [--profile file]
 //
 // Reports the time from opening the model to the default diagram drawn,
 // split into fetching, decoding and drawing; decoding all paragraphs
@@ -37,7 +37,7 @@ const TABLES = Number(opt("--tables", 2000));
 const REFERENCES = Number(opt("--references", 3000));
 const BIN = resolve(opt("--bin", process.env.VANTOREL_BIN ?? join(root, "build/vantorel")));
 const CHROMIUM = process.env.VANTOREL_CHROMIUM ?? "/usr/bin/chromium";
-const RUNS = 7;
+const RUNS = Number(opt("--runs", 7));
 const PROFILE = opt("--profile");
 
 const median = (a) => {
@@ -264,7 +264,7 @@ async function main() {
     const result = {
       model: { tables: TABLES, references: REFERENCES, paragraphs: open.paragraphs, characters: open.chars, objectSymbols: open.symbols, linksAndShapes: open.links, conversionMs: convertMs },
       open: { totalMs: open.total, fetchingMs: open.fetching, decodingMs: open.decoding, firstDrawingMs: open.drawing },
-      decode: { runs: RUNS, decodeMedianMs: decodeMed, jsonParseMedianMs: parseMed, jsonChars: cmp.jsonChars, ratio, target: 3, met: ratio <= 3 },
+      decode: { runs: RUNS, decodeMedianMs: decodeMed, jsonParseMedianMs: parseMed, jsonChars: cmp.jsonChars, ratio, target: 3, met: ratio <= 3, decodeMinMs: Math.min(...cmp.dec), jsonParseMinMs: Math.min(...cmp.par) },
       scroll: { frames: scroll.work.length, medianMs: frameMed, p95Ms: pct(scroll.work, 95), maxMs: Math.max(...scroll.work), medianFrameGapMs: median(scroll.gaps), target: 16, met: frameMed < 16 },
       errors,
     };
@@ -274,6 +274,9 @@ async function main() {
       console.log(`model: ${m.tables} tables, ${m.references} references; ${m.paragraphs} paragraphs, ${m.characters} characters; ${m.objectSymbols} object symbols, ${m.linksAndShapes} links (conversion ${m.conversionMs} ms)`);
       console.log(`open to default diagram drawn: ${ms(open.total)} (fetching ${ms(open.fetching)}, decoding ${ms(open.decoding)}, first drawing ${ms(open.drawing)})`);
       console.log(`decoding again, median of ${RUNS}: ${ms(decodeMed)}; JSON.parse of ${cmp.jsonChars} characters: ${ms(parseMed)}; ratio ${ratio.toFixed(2)} (target ≤ 3): ${ratio <= 3 ? "met" : "MISSED"}`);
+      // On a busy machine the fastest runs show the work itself, without the waits.
+      const d = result.decode;
+      console.log(`  fastest runs: decoding ${ms(d.decodeMinMs)}, JSON.parse ${ms(d.jsonParseMinMs)}, ratio ${(d.decodeMinMs / d.jsonParseMinMs).toFixed(2)}`);
       console.log(`scrolling, ${scroll.work.length} frames: median ${ms(frameMed)}, 95th percentile ${ms(pct(scroll.work, 95))}, max ${ms(Math.max(...scroll.work))}; frame gap median ${ms(median(scroll.gaps))} (target: median < 16 ms): ${frameMed < 16 ? "met" : "MISSED"}`);
       if (errors.length) console.log("page errors:", errors);
       if (PROFILE) console.log(`CPU profile of the repeated decoding and parsing: ${PROFILE}`);
