@@ -98,9 +98,13 @@ export function isLow(c: number): boolean {
   return c >= 0xdc00 && c <= 0xdfff;
 }
 
+/** Values of the hexadecimal digits by character code, -1 for anything else. */
+const HEX = new Int8Array(128).fill(-1);
+for (let d = 0; d < 16; d++) {
+  HEX["0123456789ABCDEF".charCodeAt(d)] = d;
+  HEX["0123456789abcdef".charCodeAt(d)] = d;
+}
+
 export function hexDigit(c: number): number {
-  if (c >= 48 && c <= 57) return c - 48;
-  if (c >= 65 && c <= 70) return c - 55;
-  if (c >= 97 && c <= 102) return c - 87;
-  return -1;
+  return c < 128 ? HEX[c] : -1;
 }
