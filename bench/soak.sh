@@ -2,7 +2,7 @@
 # Soak run of the server: many clients at once mixing registrations, uploads
 # with their progress polls, paragraph reads, searches, histories and
 # downloads for a given time, checking every answer and the server's memory
-# (VmRSS at the start, after a quarter and at the end). It is the soak test
+# (VmRSS at the start, at each tenth of the run and at the end). It is the soak test
 # of the server tests, run longer.
 #
 #   bench/soak.sh [-d seconds] [build folder]     default: 600 s, build-test

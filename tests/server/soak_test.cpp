@@ -102,6 +102,12 @@ TEST(Soak, ManyClientsForAWhileWithoutErrorsOrGrowth) {
   std::atomic<int> logins{0};
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int64_t rssWarm = 0;
+  auto historyBytes = [&] {
+    size_t n = 0;
+    for (int64_t m : churnModels) n += admin.Text("/g?dealseq=-1&fileid=" + std::to_string(m)).size();
+    return static_cast<int64_t>(n);
+  };
+  const int64_t historyStart = historyBytes();
 
   std::vector<std::thread> clients;
   for (int t = 0; t < kClients; ++t)
@@ -172,11 +178,15 @@ TEST(Soak, ManyClientsForAWhileWithoutErrorsOrGrowth) {
         }
       }
     });
-  // Memory once everything has run a while (allocator arenas and thread
-  // stacks have settled), then at the end.
-  std::this_thread::sleep_until(until - std::chrono::seconds(seconds) * 3 / 4);
-  rssWarm = residentKiB(pid);
-  std::this_thread::sleep_until(until);
+  // Memory at each tenth of the run; the figure after a fifth is taken
+  // once allocator arenas and worker stacks have settled.
+  std::vector<int64_t> samples;
+  const auto begin = until - std::chrono::seconds(seconds);
+  for (int tenth = 1; tenth <= 10; ++tenth) {
+    std::this_thread::sleep_until(begin + std::chrono::seconds(seconds) * tenth / 10);
+    samples.push_back(residentKiB(pid));
+    if (tenth == 2) rssWarm = residentKiB(pid);
+  }
   stop = true;
   for (auto& c : clients) c.join();
   const int64_t rssEnd = residentKiB(pid);
@@ -189,18 +199,24 @@ TEST(Soak, ManyClientsForAWhileWithoutErrorsOrGrowth) {
     total += n;
   }
   std::cout << "soak: requests " << total << ", errors " << counters.errors << "\n"
-            << "soak: VmRSS start " << rssStart << " KiB, after a quarter " << rssWarm << " KiB, end " << rssEnd
-            << " KiB" << std::endl;
+            << "soak: VmRSS start " << rssStart << " KiB, after a fifth " << rssWarm << " KiB, end " << rssEnd
+            << " KiB\nsoak: VmRSS at each tenth (KiB):";
+  for (int64_t k : samples) std::cout << " " << k;
+  const int64_t historyGrowth = historyBytes() - historyStart;
+  std::cout << "\nsoak: upload history grew by " << historyGrowth / 1024 << " KiB of JSON" << std::endl;
   for (const auto& e : counters.firstErrors) ADD_FAILURE() << e;
   EXPECT_EQ(counters.errors, 0);
   EXPECT_GT(counters.ops["upload"], 0);
   EXPECT_GT(counters.ops["paragraph"], 0);
 
   // The server holds the same models as at the start, each churn model with
-  // its latest version only: beyond the settled figure, growth may come
-  // from the users registered and from one converted version per client in
-  // flight, not from the number of requests.
-  const int64_t allowanceKiB = 64 * 1024 + static_cast<int64_t>(kClients * churnBytes * 4 / 1024);
+  // its latest version only, and their upload histories, which grow with
+  // every upload (kept twice, as records and as text). Beyond the settled
+  // figure, growth may come from those, from the users registered and from
+  // one converted version per client in flight, not from the number of
+  // requests.
+  const int64_t allowanceKiB =
+      32 * 1024 + 4 * historyGrowth / 1024 + static_cast<int64_t>(kClients * churnBytes * 4 / 1024);
   EXPECT_LE(rssEnd - rssWarm, allowanceKiB) << "memory grew during the run";
   EXPECT_TRUE(srv.Running());
 }
