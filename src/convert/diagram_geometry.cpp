@@ -1,7 +1,6 @@
 #include "diagram_geometry.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "dm_index.h"
 #include "dm_object.h"
@@ -56,9 +55,7 @@ int64_t directionQuadrant(int64_t sx, int64_t sy, int64_t ex, int64_t ey) {
 
 std::string signMagnitude16(int64_t v) {
   uint64_t bits = v > 0 ? static_cast<uint64_t>(v) : 0x8000 + (0 - static_cast<uint64_t>(v));
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%04llX", static_cast<unsigned long long>(bits));
-  return buf;
+  return UpperHex(bits, 4);
 }
 
 bool parsePointList(std::string_view text, std::vector<int64_t>& out) {

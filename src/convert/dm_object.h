@@ -76,9 +76,10 @@ class FlatMap {
   auto end() const { return entries_.end(); }
 
  private:
-  // Lengths first: most names differ in length, and equal ones are short.
+  // Length and first letter before the rest: names of one length mostly
+  // differ in their first letter.
   static bool same(const std::string& a, std::string_view b) {
-    return a.size() == b.size() &&
+    return a.size() == b.size() && (b.empty() || a[0] == b[0]) &&
            std::char_traits<char>::compare(a.data(), b.data(), b.size()) == 0;
   }
   std::vector<Entry> entries_;

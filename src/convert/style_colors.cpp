@@ -1,7 +1,6 @@
 #include "style_colors.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "tag_tables.h"
@@ -13,17 +12,28 @@ namespace {
 // At least six upper-case hex digits. A negative colour (only from a broken
 // file) is written as its 64-bit pattern, which every key treats as no
 // colour because it is not six digits long.
-std::string hexColor(int64_t v) {
-  char buf[24];
-  std::snprintf(buf, sizeof buf, "%06llX", static_cast<unsigned long long>(v));
-  return buf;
-}
+std::string hexColor(int64_t v) { return UpperHex(static_cast<uint64_t>(v), 6); }
 
 // Swaps the low and the high byte; what lies above the three bytes spills
 // into the low byte, as the colour numbers are combined bitwise.
 int64_t swapRedBlue(int64_t n) { return ((n % 256) * 65536) | (n & 0xFF00) | (n / 65536); }
 
 }  // namespace
+
+std::string UpperHex(uint64_t v, int width) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  char buf[16];
+  char* end = buf + sizeof buf;
+  char* p = end;
+  do {
+    *--p = kDigits[v & 0xF];
+    v >>= 4;
+  } while (v);
+  std::string s;
+  if (end - p < width) s.assign(static_cast<size_t>(width - (end - p)), '0');
+  s.append(p, end);
+  return s;
+}
 
 std::string _convertRGBStrTo16ColorKernel(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> parts;

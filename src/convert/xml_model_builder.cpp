@@ -86,7 +86,8 @@ class ObjectBuilder {
       err_ = "模型对象嵌套过深(超过" + std::to_string(kMaxObjectDepth) + "层)，文件可能已损坏";
       return nullptr;
     }
-    const std::string_view* type = LookupObjectTag(splitTag(e.name()).local);
+    const std::string_view* type =
+        remembered(objectTypes_, splitTag(e.name()).local, LookupObjectTag);
     if (!type) return nullptr;
 
     // The attribute tags are looked up first so that the object's
@@ -144,8 +145,8 @@ class ObjectBuilder {
   }
 
  private:
-  // A file spells each tag the same way thousands of times: the exact
-  // spelling is looked up in the vocabulary once.
+  // A file spells each tag the same way thousands of times: each exact
+  // spelling is looked up in the vocabulary once (here and below).
   AttributeSlot attributeSlot(std::string_view local) {
     auto [it, fresh] = attributeSlots_.try_emplace(local, AttributeSlot{nullptr, nullptr});
     if (fresh) {
@@ -153,6 +154,14 @@ class ObjectBuilder {
       slot.name = LookupAttributeTag(local);
       if (slot.name && !slot.name->empty()) slot.intName = IntegerPropertyFor(*slot.name);
     }
+    return it->second;
+  }
+
+  using Names = std::unordered_map<std::string_view, const std::string_view*>;
+  static const std::string_view* remembered(Names& names, std::string_view local,
+                                            const std::string_view* (*lookup)(std::string_view)) {
+    auto [it, fresh] = names.try_emplace(local, nullptr);
+    if (fresh) it->second = lookup(local);
     return it->second;
   }
 
@@ -169,7 +178,7 @@ class ObjectBuilder {
 
   // False when building a member failed; the error is in err_.
   bool addCollection(DMObject* o, const pugi::xml_node& coll, const Tag& tag, int depth) {
-    const std::string_view* list = LookupCollectionTag(tag.local);
+    const std::string_view* list = remembered(collectionLists_, tag.local, LookupCollectionTag);
     if (!list) {
       index_.log("NOT C", tag.local);
       return true;
@@ -205,6 +214,8 @@ class ObjectBuilder {
   std::vector<AttributeSlot> slots_;
   // By the tag's local name as written; the texts live in the document.
   std::unordered_map<std::string_view, AttributeSlot> attributeSlots_;
+  Names objectTypes_;
+  Names collectionLists_;
   std::string text_;
   bool textMayBeIncomplete_ = false;
 };
