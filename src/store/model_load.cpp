@@ -1,4 +1,8 @@
 // Loading the stored models once at start.
+#include <filesystem>
+#include <regex>
+#include <set>
+
 #include "convert/log.h"
 #include "model_json.h"
 #include "model_mgr.h"
@@ -23,7 +27,39 @@ std::string DMModelMgr::LoadFromFiles() {
     if (auto err = loadAModel(m); !err.empty()) return err;
     if (m->ID >= idsequence_) idsequence_ = m->ID + 1;
   }
+  removeDeletedLeftovers();
   return {};
+}
+
+void DMModelMgr::removeDeletedLeftovers() {
+  // The list is written before a deleted model's files go, and a model is
+  // listed before its files are first written: files of a model the list
+  // does not hold are a deletion a crash cut short. Left, they would be
+  // taken for the history and data of the next model given that id.
+  namespace fs = std::filesystem;
+  std::set<int64_t> listed;
+  for (const auto& m : models_) listed.insert(m->ID);
+  static const std::regex kModelFile(R"((\d{1,18})\.(hist|data)(\.temp)?)");
+  std::error_code ec;
+  std::vector<fs::path> leftovers;
+  for (const auto& e : fs::directory_iterator(dataDir_, ec)) {
+    std::smatch m;
+    std::string name = e.path().filename().string();
+    if (std::regex_match(name, m, kModelFile) && !listed.count(std::stoll(m[1]))) leftovers.push_back(e.path());
+  }
+  for (const auto& path : leftovers) {
+    if (path.extension() == ".hist") {
+      std::string text;
+      std::vector<DMModelHistory> history;
+      if (ReadFromFile(path.string(), text).empty() && HistoryFromJson(text, history).empty())
+        for (const auto& h : history)
+          if (!h.LocalFileName.empty() && h.LocalFileName.find('/') == std::string::npos) {
+            Log::Stdout()("INFO:开始删除本地文件:", h.LocalFileName);
+            fs::remove(fs::path(uploadDir_) / h.LocalFileName, ec);
+          }
+    }
+    fs::remove(path, ec);
+  }
 }
 
 std::string DMModelMgr::loadAModel(const std::shared_ptr<DMModel>& m) {

@@ -90,6 +90,7 @@ class DMModelMgr {
   void queueModelListLocked();
   ModelSnapshot snapshotLocked(const DMModel& m) const;
   std::string loadAModel(const std::shared_ptr<DMModel>& model);
+  void removeDeletedLeftovers();
   void removeFiles(std::shared_ptr<DMModel> model);
   void waitForRemovals();
   void storeModelList(const std::string& dir, std::string& text);

@@ -385,5 +385,43 @@ TEST(Crash, AKillDuringAnUploadLeavesNoPartialFileAfterTheRestart) {
   EXPECT_FALSE(Session::Resume(srv, s.cookies()).Paragraphs(1).empty());
 }
 
+// A deletion cut short by a crash: the list no longer names the model, but
+// its files are still there. The start removes them, so that the next model
+// given that id does not inherit its history.
+TEST(Crash, FilesOfADeletionCutShortGoAtTheStart) {
+  ServerProcess srv;
+  ASSERT_TRUE(srv.Start());
+  Session s(srv);
+  const std::string good = Fixture("store/two_tables.pdm");
+  s.UploadAndWait("kept.pdm", good, "kept", "1");
+  s.UploadAndWait("gone.pdm", good, "gone", "1");
+  auto history = s.Json("/g?dealseq=-1&fileid=2");
+  ASSERT_EQ(history.size(), 1u);
+  const fs::path goneUpload = srv.root() / "upload" / history[0]["lfilename"].get<std::string>();
+  srv.Stop();
+
+  // The list as the deletion wrote it; the model's files as they were.
+  std::string text;
+  ASSERT_EQ(ReadFromFile((srv.root() / "data/0.model").string(), text), "");
+  auto list = json::parse(text);
+  ASSERT_EQ(list.size(), 2u);
+  list.erase(1);
+  srv.WriteFile("data/0.model", compressData(list.dump()));
+  ASSERT_TRUE(fs::exists(srv.root() / "data/2.hist") && fs::exists(goneUpload));
+
+  ASSERT_TRUE(srv.Start()) << srv.Stdout();
+  EXPECT_FALSE(fs::exists(srv.root() / "data/2.hist"));
+  EXPECT_FALSE(fs::exists(srv.root() / "data/2.data"));
+  EXPECT_FALSE(fs::exists(goneUpload));
+  Session again = Session::Resume(srv, s.cookies());
+  EXPECT_FALSE(again.Paragraphs(1).empty());
+  EXPECT_EQ(again.Json("/g?dealseq=-1&fileid=1").size(), 1u);
+  // The next model is given id 2 and starts with no history.
+  auto reply = again.Upload("new.pdm", Fixture("store/malformed.pdm"), "new", "1");
+  ASSERT_EQ(reply["fileid"], 2);
+  again.Follow(2, reply["dealseq"]);
+  EXPECT_EQ(again.Json("/g?dealseq=-1&fileid=2").size(), 1u);
+}
+
 }  // namespace
 }  // namespace vantorel
