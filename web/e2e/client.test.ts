@@ -278,7 +278,8 @@ describe("web client against the real server", { skip }, () => {
       assert.equal(await w.page.locator("#passtitle").textContent(), "输入密码:");
       await w.page.fill("#passwd", "wrong");
       await w.page.click("#go");
-      await w.page.waitForTimeout(300);
+      // The panel ignores clicks while a request is out; wait for the refusal.
+      await w.page.waitForFunction(() => document.querySelector("#go")?.textContent !== "请求中...");
       assert.equal(await w.page.locator("#passtitle").textContent(), "输入密码:"); // still step 1
       await w.page.fill("#passwd", "s3cret");
       await w.page.click("#go");
