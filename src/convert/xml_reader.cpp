@@ -26,7 +26,7 @@ constexpr unsigned kExactOptions = pugi::parse_default | pugi::parse_ws_pcdata |
 constexpr unsigned kLeanOptions = (kExactOptions & ~pugi::parse_ws_pcdata) |
                                   pugi::parse_ws_pcdata_single;
 
-constexpr size_t kBytesPerId = 400;
+constexpr size_t kBytesPerId = 512;
 
 // The parser's message with the place it refers to. The parser rewrites
 // its buffer while it works, so the place is counted in a fresh copy.
@@ -67,10 +67,11 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
     if (!model) return "没有找到合适的Model入口";
 
     auto index = NewDMIndex(log);
-    // About one object with an id in every few hundred bytes: sizing the
-    // lookups from the file saves growing them again and again.
+    // About one object with an id in every five hundred bytes: sizing the
+    // lookup from the file saves growing it again and again. Far fewer
+    // carry an objectId (a diagram's symbols have none), so that lookup
+    // grows as it fills.
     index->CIDIndex.reserve(bytes.size() / kBytesPerId);
-    index->OBJIDIndex.reserve(bytes.size() / kBytesPerId);
     std::string err;
     bool textMayBeIncomplete = false;
     DMObject* root = autoMakeOneObject(model, *index, err, &textMayBeIncomplete);
