@@ -200,8 +200,11 @@ void burst(const ServerProcess& srv, const std::string& cookies, Ledger& ledger,
   }
 }
 
-// Every stored file under data/ and conf/ reads and holds JSON.
+// Every stored file under data/ and conf/ reads and holds JSON, and no
+// half-received upload is left beside the stored ones.
 void expectStoredFilesReadable(const ServerProcess& srv) {
+  for (const auto& e : fs::directory_iterator(srv.root() / "upload"))
+    EXPECT_FALSE(e.path().filename().string().starts_with(".incoming")) << e.path();
   for (const char* dir : {"data", "conf"}) {
     for (const auto& e : fs::directory_iterator(srv.root() / dir)) {
       std::string path = e.path().string();
