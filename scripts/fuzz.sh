@@ -32,7 +32,7 @@ ensure_packages "${VANTOREL_FUZZ_PACKAGES[@]}"
 build="$repo/build-fuzz"
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 -DVANTOREL_FUZZ=ON >/dev/null
-cmake --build "$build" --target convert_fuzz store_fuzz frames_fuzz fuzz_seeds
+cmake --build "$build" --parallel "$(nproc)" --target convert_fuzz store_fuzz frames_fuzz fuzz_seeds
 
 fixtures="$repo/tests/fixtures"
 corpus="$repo/../shared/corpus"
@@ -75,13 +75,15 @@ for target in "${targets[@]}"; do
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
   make_seeds "$target"
   echo "-- fuzzing $target for $seconds s ($(ls "$build/seeds/$target" | wc -l) seeds, $(ls "$work" | wc -l) kept inputs)"
+  dict=()
+  if [ "$target" = convert ]; then dict=(-dict="$repo/fuzz/model.dict"); fi
   start=$SECONDS
   # -timeout catches a hang (seconds per input), -rss_limit_mb a runaway;
   # leaks are checked by LeakSanitizer after each input.
   set +e
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     "$bin" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len="$max_len" \
-    -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$build/seeds/$target" >"$log" 2>&1
+    "${dict[@]}" -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$build/seeds/$target" >"$log" 2>&1
   status=$?
   set -e
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"

@@ -2,8 +2,10 @@
 # Installs what is missing, builds everything with the tests and runs them in
 # sections: the C++ tests, the web client's type check, its unit tests and
 # its end-to-end tests against the freshly built server in a headless
-# chromium. Every section runs; the summary at the end names those that
-# failed, and the exit status is non-zero when any did.
+# chromium, then the C++ tests again under the address, undefined-behaviour
+# and thread sanitizers, and a short fuzzing run. Every section runs; the
+# summary at the end names those that failed, and the exit status is
+# non-zero when any did.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$repo/scripts/deps.sh"
@@ -34,10 +36,66 @@ run_section() {
 
 web() { (cd "$repo/web" && "$@"); }
 
+# Sanitizer runs build only the tests and what they start, each in its own
+# folder. Every process (the tests and the servers they start) writes its
+# reports to files, so a report from a server that a test stops still
+# fails the section.
+reports_clean() {
+  local f found=1
+  for f in "$1"/*; do
+    [ -e "$f" ] || continue
+    found=0
+    echo "== $f"
+    cat "$f"
+  done
+  return "$((1 - found))"
+}
+
+sanitizer_build() {  # FOLDER SANITIZERS TARGET...
+  local build="$1" sanitizers="$2"
+  shift 2
+  cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" \
+    -DCMAKE_CXX_FLAGS=-fno-sanitize-recover=all -DVANTOREL_TESTS=ON -DVANTOREL_BENCH=OFF \
+    -DVANTOREL_SANITIZE="$sanitizers" >/dev/null &&
+    cmake --build "$build" --parallel "$(nproc)" --target "$@" &&
+    rm -rf "$build/sanitizer-reports" &&
+    mkdir -p "$build/sanitizer-reports"
+}
+
+# The C++ unit and HTTP tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The soak test is left out: it measures the server's memory, which the
+# sanitizer's own bookkeeping swells.
+asan_tests() {
+  local build="$repo/build-asan" status=0
+  sanitizer_build "$build" address,undefined convert_tests store_tests server_tests vantorel vantorel-convert \
+    vantorel-dump || return 1
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:log_path=$build/sanitizer-reports/asan" \
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$build/sanitizer-reports/ubsan" \
+    ctest --test-dir "$build" --output-on-failure --timeout 900 -j "$(nproc)" -E '^Soak\.' || status=1
+  reports_clean "$build/sanitizer-reports" || status=1
+  return "$status"
+}
+
+# The registries, their writers and conversion workers, and many users on
+# one server, under ThreadSanitizer.
+tsan_tests() {
+  local build="$repo/build-tsan" status=0
+  sanitizer_build "$build" thread store_tests concurrency_tests vantorel || return 1
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$build/sanitizer-reports/tsan"
+  "$build/tests/store_tests" || status=1
+  "$build/tests/concurrency_tests" || status=1
+  unset TSAN_OPTIONS
+  reports_clean "$build/sanitizer-reports" || status=1
+  return "$status"
+}
+
 run_section "C++ tests" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
 run_section "Web client: type check" web npx tsc --noEmit
 run_section "Web client: unit tests" web env VANTOREL_CONVERT="$build/tools/vantorel-convert" node test/run.mjs
 run_section "Web client: end-to-end tests" web env VANTOREL_BIN="$build/vantorel" node test/run.mjs --e2e
+run_section "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_tests
+run_section "Concurrency tests under ThreadSanitizer" tsan_tests
+run_section "Fuzzing (libFuzzer, a minute per target)" "$repo/scripts/fuzz.sh"
 
 section "Summary"
 if [ "${#failed[@]}" -ne 0 ]; then
