@@ -4,6 +4,7 @@
 
 #include "dm_index.h"
 #include "dm_object.h"
+#include "encode.h"
 #include "style_colors.h"
 #include "tag_tables.h"
 

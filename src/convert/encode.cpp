@@ -9,24 +9,24 @@
 
 namespace vantorel {
 
-std::string int216S(int64_t value, int width) {
+std::string UpperHex(uint64_t v, int width) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  bool negative = value < 0;
-  uint64_t v = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  char buf[24];
+  char buf[16];
   char* end = buf + sizeof buf;
   char* p = end;
   do {
     *--p = kDigits[v & 0xF];
     v >>= 4;
   } while (v);
-  int digits = static_cast<int>(end - p);
   std::string s;
-  s.reserve(static_cast<size_t>(std::max(width, digits) + 1));
-  if (negative) s += '-';
-  if (digits < width) s.append(static_cast<size_t>(width - digits), '0');
+  if (end - p < width) s.assign(static_cast<size_t>(width - (end - p)), '0');
   s.append(p, end);
   return s;
+}
+
+std::string int216S(int64_t value, int width) {
+  if (value >= 0) return UpperHex(static_cast<uint64_t>(value), width);
+  return '-' + UpperHex(0 - static_cast<uint64_t>(value), width);
 }
 
 std::string int216SFit(int64_t value, int width, std::string_view what) {

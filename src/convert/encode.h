@@ -49,7 +49,9 @@ struct EncodeResult {
   static constexpr int64_t kParagraphLimit = 40960;
 };
 
-// Upper-case hexadecimal, zero-padded to at least `width` digits.
+// Upper-case hexadecimal digits of v, zero-padded to at least `width`.
+std::string UpperHex(uint64_t v, int width);
+// The same for a signed value: a minus sign before the digits.
 std::string int216S(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
 // negative) throws ModelTooLarge naming `what`: a frame must never break.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "encode.h"
 #include "tag_tables.h"
 
 namespace vantorel {
@@ -19,21 +20,6 @@ std::string hexColor(int64_t v) { return UpperHex(static_cast<uint64_t>(v), 6); 
 int64_t swapRedBlue(int64_t n) { return ((n % 256) * 65536) | (n & 0xFF00) | (n / 65536); }
 
 }  // namespace
-
-std::string UpperHex(uint64_t v, int width) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  char buf[16];
-  char* end = buf + sizeof buf;
-  char* p = end;
-  do {
-    *--p = kDigits[v & 0xF];
-    v >>= 4;
-  } while (v);
-  std::string s;
-  if (end - p < width) s.assign(static_cast<size_t>(width - (end - p)), '0');
-  s.append(p, end);
-  return s;
-}
 
 std::string _convertRGBStrTo16ColorKernel(std::string_view text, std::string_view separator) {
   std::vector<std::string_view> parts;

@@ -19,7 +19,5 @@ std::string _convertRGBStrTo16Color1(std::string_view text);
 std::string convertBGRTo16Color(std::string_view text);
 // The reverse: "FF0000" gives "255".
 std::string convertToBGR(std::string_view text);
-// Upper-case hexadecimal digits of v, zero-padded to at least `width`.
-std::string UpperHex(uint64_t v, int width);
 
 }  // namespace vantorel
