@@ -14,6 +14,7 @@ import {
   readTraceLink,
   readUser,
 } from "./logical";
+import { FieldScratch } from "./fields";
 import { orderPackageTree } from "./ordering";
 import { readAnyReference, readProcedure, readSequence, readTable, readView } from "./physical";
 import { Reader, ShortTexts } from "./reader";
@@ -67,6 +68,7 @@ export class Decoder {
   /** Problems met while decoding; the rest of the model is still read. */
   readonly errors: string[] = [];
   private readonly shortTexts = new ShortTexts();
+  private readonly fields = new FieldScratch();
 
   constructor(
     readonly store: ModelStore,
@@ -76,7 +78,7 @@ export class Decoder {
 
   /** Reads one paragraph (or the rest of paragraph 0) completely. */
   decode(text: string): void {
-    const r = new Reader(text, this.store, this.shortTexts);
+    const r = new Reader(text, this.store, this.shortTexts, this.fields);
     const end = text.length;
     while (r.pos < end) {
       let kind: number;

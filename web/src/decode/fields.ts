@@ -46,29 +46,100 @@ function needsEscape(s: string, from: number, to: number, lines: boolean): boole
   return false;
 }
 
+/** Marks the slots of a field scratch that no field has written. */
+const UNSET = Symbol("unset") as unknown as Field;
+/** Tags are 5 bits. */
+const TAGS = 32;
+
+/**
+ * Scratch lists of fields, one per nesting depth (a column is read while
+ * its table is): a record's fields are gathered in the scratch of its depth
+ * and copied once, at their exact length, into the record at its end, so
+ * reading a record leaves no grown list behind.
+ */
+export class FieldScratch {
+  private readonly lists: Field[][] = [];
+  depth = 0;
+  enter(): Field[] {
+    let f = this.lists[this.depth++];
+    if (f === undefined) f = this.lists[this.depth - 1] = new Array<Field>(TAGS).fill(UNSET);
+    return f;
+  }
+  /** The fields written since enter(), holes where none was, and the scratch emptied. */
+  leave(f: Field[]): Field[] {
+    this.depth--;
+    let n = TAGS;
+    while (n > 0 && f[n - 1] === UNSET) n--;
+    if (n === 0) return [];
+    const out = new Array<Field>(n);
+    for (let i = 0; i < n; i++) {
+      const v = f[i];
+      if (v !== UNSET) {
+        out[i] = v;
+        f[i] = UNSET;
+      }
+    }
+    return out;
+  }
+  /** After a failed record: the scratch of its depth emptied. */
+  abandon(f: Field[]): void {
+    this.depth--;
+    f.fill(UNSET);
+  }
+}
+
+/**
+ * Reads the fields up to end into rec.f. While they are read rec.f is the
+ * scratch of this depth (the own tags may write to it, as a domain does),
+ * and the record gets its exact list at the end.
+ */
 export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, ways: Ways, own?: OwnTags<T>): void {
   const s = r.s;
-  while (r.pos < end) {
-    const tag = r.field(end);
-    const valueEnd = r.valueEnd;
-    if (own !== undefined && own(r, rec, tag)) {
+  const scratch = r.fields;
+  const f = scratch.enter();
+  rec.f = f;
+  try {
+    while (r.pos < end) {
+      const tag = r.field(end);
+      const valueEnd = r.valueEnd;
+      if (own !== undefined && own(r, rec, tag)) {
+        r.pos = valueEnd;
+        continue;
+      }
+      const way = ways[tag];
+      if (way === NUMBER) {
+        const n = r.int();
+        if (n === n) f[tag] = n;
+      } else if (way !== undefined) {
+        const lines = way === LINES;
+        let add = r.text(r.pos, valueEnd);
+        if (needsEscape(s, r.pos, valueEnd, lines)) add = lines ? escapeLines(add) : escapeHtml(add);
+        const old = f[tag];
+        f[tag] = typeof old === "string" ? old + add : add;
+      }
       r.pos = valueEnd;
-      continue;
     }
-    const way = ways[tag];
-    if (way === NUMBER) {
-      const n = r.int();
-      if (n === n) rec.f[tag] = n;
-    } else if (way !== undefined) {
-      const lines = way === LINES;
-      let add = r.text(r.pos, valueEnd);
-      if (needsEscape(s, r.pos, valueEnd, lines)) add = lines ? escapeLines(add) : escapeHtml(add);
-      const old = rec.f[tag];
-      rec.f[tag] = typeof old === "string" ? old + add : add;
-    }
-    r.pos = valueEnd;
+  } catch (e) {
+    scratch.abandon(f);
+    rec.f = [];
+    throw e;
   }
-  rec.f = exact(rec.f);
+  rec.f = scratch.leave(f);
+}
+
+/** A shared empty list for records' lists that stay empty; never added to in place. */
+export const NONE: readonly never[] = Object.freeze([]);
+
+/** The list with x added: a new exact list of one for an empty one. */
+export function addTo<T>(list: T[], x: T): T[] {
+  if (list.length === 0) return [x];
+  list.push(x);
+  return list;
+}
+
+/** A list made by addTo at its exact length (lists of one already are). */
+export function exactList<T>(list: T[]): T[] {
+  return list.length <= 1 ? list : list.slice();
 }
 
 /**

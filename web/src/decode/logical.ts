@@ -4,7 +4,7 @@
 // up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { escapeHtml } from "../shared/escape";
-import { NUMBER, TEXT, exact, readFields, valueEntry, ways } from "./fields";
+import { NUMBER, TEXT, addTo, exact, exactList, readFields, valueEntry, ways } from "./fields";
 import type { Reader } from "./reader";
 import {
   Attribute,
@@ -130,6 +130,7 @@ const FEW = 32;
 /**
  * A run of 4-digit ids up to end, each looked up among the owner's
  * members read so far (the first with the id); unknown ids are left out.
+ * Returns out with the members added (see addTo).
  */
 export function pickMembers<T extends { id: number }>(
   r: Reader,
@@ -137,32 +138,33 @@ export function pickMembers<T extends { id: number }>(
   members: readonly T[],
   byId: () => Map<number, T>,
   out: T[],
-): void {
+): T[] {
   const map = members.length > FEW ? byId() : undefined;
   while (r.pos < end) {
     const id = r.hex(4, end);
     let m: T | undefined;
     if (map) m = map.get(id);
     else for (let i = 0; i < members.length && !m; i++) if (members[i].id === id) m = members[i];
-    if (m) out.push(m);
+    if (m) out = addTo(out, m);
   }
+  return out;
 }
 
 function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
   const idf = new Identifier(r.hex(4, end), r.hex(1, end) === 1);
   readFields(r, end, idf, NAMED_WAYS, (r, idf, tag) => {
     if (tag !== 16) return false;
-    pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
+    idf.attrs = pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
     return true;
   });
-  idf.attrs = exact(idf.attrs);
+  idf.attrs = exactList(idf.attrs);
   return idf;
 }
 
 function entityTags(r: Reader, e: Entity, tag: number): boolean {
   if (tag === 16) {
     e.attributes.push(readAttribute(r, r.valueEnd));
-  } else if (tag === 17) e.identifiers.push(readIdentifier(r, r.valueEnd, e));
+  } else if (tag === 17) e.identifiers = addTo(e.identifiers, readIdentifier(r, r.valueEnd, e));
   else return false;
   return true;
 }
@@ -171,7 +173,7 @@ export function readEntity(r: Reader, end: number): Entity {
   const e = new Entity(r.hex(4, end), r.hex(4, end));
   readFields(r, end, e, ENTITY_WAYS, entityTags);
   e.attributes = exact(e.attributes);
-  e.identifiers = exact(e.identifiers);
+  e.identifiers = exactList(e.identifiers);
   return e;
 }
 
@@ -183,7 +185,7 @@ export function readJoin(r: Reader, end: number): Join {
 
 function relationshipTags(r: Reader, rel: Relationship, tag: number): boolean {
   if (tag !== 16) return false;
-  rel.joins.push(readJoin(r, r.valueEnd));
+  rel.joins = addTo(rel.joins, readJoin(r, r.valueEnd));
   return true;
 }
 
@@ -195,7 +197,7 @@ export function readRelationship(r: Reader, end: number): Relationship {
   const e2 = store.getKind(r.hex(4, end), "entity");
   const rel = new Relationship(id, flags, e1, e2);
   readFields(r, end, rel, RELATIONSHIP_WAYS, relationshipTags);
-  rel.joins = exact(rel.joins);
+  rel.joins = exactList(rel.joins);
   return rel;
 }
 

@@ -3,7 +3,7 @@
 // Each reads from r.pos up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { DecodeError } from "./cursor";
-import { Field, LINES, NUMBER, TEXT, exact, readFields, ways } from "./fields";
+import { Field, LINES, NUMBER, TEXT, addTo, exact, exactList, readFields, ways } from "./fields";
 import { checkedTag, pickMembers, readJoin } from "./logical";
 import type { Reader } from "./reader";
 import {
@@ -64,10 +64,10 @@ function readKey(r: Reader, end: number, table: Table): Key {
   const k = new Key(r.hex(4, end), r.hex(1, end) === 1);
   readFields(r, end, k, KEY_WAYS, (r, k, tag) => {
     if (tag !== 16) return false;
-    pickMembers(r, r.valueEnd, table.columns, () => table.colById, k.columns);
+    k.columns = pickMembers(r, r.valueEnd, table.columns, () => table.colById, k.columns);
     return true;
   });
-  k.columns = exact(k.columns);
+  k.columns = exactList(k.columns);
   return k;
 }
 
@@ -103,13 +103,13 @@ function tableTags(r: Reader, t: Table, tag: number): boolean {
       return true;
     }
     case 12:
-      t.keys.push(readKey(r, end, t));
+      t.keys = addTo(t.keys, readKey(r, end, t));
       return true;
     case 13:
-      t.indexes.push(readIndex(r, end));
+      t.indexes = addTo(t.indexes, readIndex(r, end));
       return true;
     case 14:
-      t.triggers.push(readTrigger(r, end));
+      t.triggers = addTo(t.triggers, readTrigger(r, end));
       return true;
   }
   return false;
@@ -119,9 +119,9 @@ export function readTable(r: Reader, end: number): Table {
   const t = new Table(r.hex(4, end), r.hex(4, end));
   readFields(r, end, t, TABLE_WAYS, tableTags);
   t.columns = exact(t.columns);
-  t.keys = exact(t.keys);
-  t.indexes = exact(t.indexes);
-  t.triggers = exact(t.triggers);
+  t.keys = exactList(t.keys);
+  t.indexes = exactList(t.indexes);
+  t.triggers = exactList(t.triggers);
   return t;
 }
 
@@ -149,7 +149,7 @@ function tableOrView(store: ModelStore, id: Field): Table | View | undefined {
 
 function joinTags(r: Reader, ref: Reference | ViewReference, tag: number): boolean {
   if (tag !== 16) return false;
-  ref.joins.push(readJoin(r, r.valueEnd));
+  ref.joins = addTo(ref.joins, readJoin(r, r.valueEnd));
   return true;
 }
 
@@ -161,7 +161,7 @@ export function readAnyReference(r: Reader, end: number): Reference | ViewRefere
   if (mark === "1") {
     const ref = new Reference(r.hex(4, end));
     readFields(r, end, ref, REFERENCE_WAYS, joinTags);
-    ref.joins = exact(ref.joins);
+    ref.joins = exactList(ref.joins);
     if (typeof ref.f[9] === "number") ref.ptable = store.getKind(ref.f[9], "table");
     if (typeof ref.f[10] === "number") ref.ctable = store.getKind(ref.f[10], "table");
     return ref;
@@ -169,7 +169,7 @@ export function readAnyReference(r: Reader, end: number): Reference | ViewRefere
   if (mark === "2") {
     const ref = new ViewReference(r.hex(4, end));
     readFields(r, end, ref, VREFERENCE_WAYS, joinTags);
-    ref.joins = exact(ref.joins);
+    ref.joins = exactList(ref.joins);
     ref.pvtable = tableOrView(store, ref.f[6]);
     ref.pctable = tableOrView(store, ref.f[7]);
     return ref;

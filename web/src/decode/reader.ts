@@ -4,6 +4,7 @@
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
 import { DecodeError, hasSurrogates, hexDigit, isLow } from "./cursor";
+import { FieldScratch } from "./fields";
 import type { ModelStore } from "./store";
 
 /** Texts this long or shorter are shared (see ShortTexts). */
@@ -44,6 +45,8 @@ export class Reader {
     readonly s: string,
     readonly store: ModelStore,
     private readonly shortTexts = new ShortTexts(),
+    /** Where records gather their fields while they are read (see readFields). */
+    readonly fields = new FieldScratch(),
   ) {
     this.pos = 0;
     this.astral = hasSurrogates(s);

@@ -1,7 +1,7 @@
 // Records of the client's object store. Every text field holds page mark-up:
 // model texts arrive escaped (see fields.ts), so a view may insert them as
 // HTML, or turn them into plain text with toPlain for canvas drawing.
-import { Field, str } from "./fields";
+import { Field, NONE, str } from "./fields";
 
 export type ValueList = [value: string, label: string][];
 /** A text kept for both languages: [English, Chinese]. */
@@ -14,6 +14,9 @@ export type Bilingual = [string, string];
  */
 export const NO_VALUES: ValueList = Object.freeze([]) as unknown as ValueList;
 export const NO_CHECK: Bilingual = Object.freeze(["", ""]) as unknown as Bilingual;
+
+/** The shared empty list that a record's list starts as (see addTo). */
+const none = <T>(): T[] => NONE as unknown as T[];
 
 /**
  * Members of a list by id or code, the first with a key winning. The map
@@ -100,7 +103,7 @@ export class Entity extends Rec {
   readonly kind = "entity";
   attributes: Attribute[] = [];
   private byId?: FirstByKey<number, Attribute>;
-  identifiers: Identifier[] = [];
+  identifiers: Identifier[] = none();
   /** Diagram symbols that show this entity (filled by the diagram reader). */
   symbols: unknown[] = [];
   constructor(id: number, readonly pid: number) {
@@ -161,7 +164,7 @@ export class Attribute extends CheckedRec {
 
 export class Identifier extends Rec {
   readonly kind = "identifier";
-  attrs: Attribute[] = [];
+  attrs: Attribute[] = none();
   constructor(id: number, readonly primary: boolean) {
     super(id);
   }
@@ -173,7 +176,7 @@ export class Join {
 
 export class Relationship extends Rec {
   readonly kind = "relationship";
-  joins: Join[] = [];
+  joins: Join[] = none();
   constructor(
     id: number,
     readonly flags: number,
@@ -258,7 +261,7 @@ export class Column extends CheckedRec {
 
 export class Key extends Rec {
   readonly kind = "key";
-  columns: Column[] = [];
+  columns: Column[] = none();
   constructor(id: number, readonly primary: boolean) {
     super(id);
   }
@@ -281,9 +284,9 @@ export class Table extends Rec {
   columns: Column[] = [];
   private byId?: FirstByKey<number, Column>;
   private byCode?: FirstByKey<string, Column>;
-  keys: Key[] = [];
-  indexes: Index[] = [];
-  triggers: Trigger[] = [];
+  keys: Key[] = none();
+  indexes: Index[] = none();
+  triggers: Trigger[] = none();
   symbols: unknown[] = [];
   /** 8 a name differs from its code, 4 a check text, 2 a comment, 1 a stereotype. */
   mask = 0;
@@ -323,14 +326,14 @@ export class View extends Rec {
 
 export class Reference extends Rec {
   readonly kind = "reference";
-  joins: Join[] = [];
+  joins: Join[] = none();
   ptable?: Table;
   ctable?: Table;
 }
 
 export class ViewReference extends Rec {
   readonly kind = "vreference";
-  joins: Join[] = [];
+  joins: Join[] = none();
   pvtable?: Table | View;
   pctable?: Table | View;
 }
