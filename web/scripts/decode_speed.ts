@@ -26,6 +26,8 @@ function jsonOfSize(n: number): string {
 }
 
 let kept: unknown;
+/** The store and decoder of the model the page has open: they keep their objects' shapes alive, as in the browser. */
+let resident: unknown;
 function decodeOnce(): number {
   const store = new ModelStore();
   const decoder = new Decoder(store, { send() {}, post() {} }, diagramReaders(store));
@@ -33,9 +35,11 @@ function decodeOnce(): number {
   paragraphs.forEach((p, i) => decoder.decode(i === 0 ? p.slice(4) : p));
   const spent = performance.now() - t;
   if (decoder.errors.length) throw new Error(decoder.errors.join("; "));
-  kept = store;
+  kept = [store, decoder];
   return spent;
 }
+decodeOnce();
+resident = kept;
 if (process.env.ALLOC) {
   // With a young generation large enough that no collection runs inside
   // one decoding (--max-semi-space-size=512 --expose-gc): the heap's growth
@@ -73,5 +77,5 @@ decodeOnce();
 gc();
 const storeBytes = process.memoryUsage().heapUsed - base;
 kept = undefined;
-void kept;
+void kept, resident;
 console.log(`decode median ${med(dec).toFixed(1)} ms (min ${Math.min(...dec).toFixed(1)}), JSON.parse median ${med(par).toFixed(1)} ms (min ${Math.min(...par).toFixed(1)}), ratio ${(med(dec) / med(par)).toFixed(2)} (min ${(Math.min(...dec) / Math.min(...par)).toFixed(2)}); store ${(storeBytes / 1e6).toFixed(1)} MB`);

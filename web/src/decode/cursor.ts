@@ -10,20 +10,26 @@ export function hasSurrogates(s: string): boolean {
 }
 
 export class Cursor {
+  private s: string;
   private pos: number;
-  private readonly end: number;
+  private end: number;
   /** Whether the text holds surrogates; found out when a length is first needed. */
   private astral: boolean | undefined;
 
-  constructor(
-    private readonly s: string,
-    start = 0,
-    end = s.length,
-    astral?: boolean,
-  ) {
+  constructor(s: string, start = 0, end = s.length, astral?: boolean) {
+    this.s = s;
     this.pos = start;
     this.end = end;
     this.astral = astral;
+  }
+
+  /** The cursor moved over another text, as a new one would be made. */
+  over(s: string, start = 0, end = s.length, astral?: boolean): this {
+    this.s = s;
+    this.pos = start;
+    this.end = end;
+    this.astral = astral;
+    return this;
   }
 
   get done(): boolean {

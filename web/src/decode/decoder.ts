@@ -67,19 +67,33 @@ const OBJECT_READERS: { [kind: number]: ObjectReader } = {
 export class Decoder {
   /** Problems met while decoding; the rest of the model is still read. */
   readonly errors: string[] = [];
-  private readonly shortTexts = new ShortTexts();
-  private readonly fields = new FieldScratch();
+  private readonly reader: Reader;
+  /**
+   * For the style and diagram blocks; like the reader it lives as long as
+   * the decoder, which keeps the shape of cursors known to optimized code.
+   */
+  private readonly cursor = new Cursor("");
 
   constructor(
     readonly store: ModelStore,
     private readonly events: DecodeEvents,
     readonly diagrams: DiagramReaders = {},
-  ) {}
+  ) {
+    this.reader = new Reader(store, new ShortTexts(), new FieldScratch());
+  }
 
   /** Reads one paragraph (or the rest of paragraph 0) completely. */
   decode(text: string): void {
-    const r = new Reader(text, this.store, this.shortTexts, this.fields);
-    const end = text.length;
+    const r = this.reader;
+    r.start(text);
+    try {
+      this.paragraph(r, text.length);
+    } finally {
+      r.start(""); // the paragraph is not kept
+    }
+  }
+
+  private paragraph(r: Reader, end: number): void {
     while (r.pos < end) {
       let kind: number;
       let bodyEnd: number;
@@ -122,11 +136,11 @@ export class Decoder {
         }
         return;
       case BLOCK.styles:
-        readStyles(new Cursor(r.s, r.pos, end, r.astral), store);
+        readStyles(this.cursor.over(r.s, r.pos, end, r.astral), store);
         this.events.send("testf");
         return;
       case BLOCK.diagram:
-        readDiagramBlock(new Cursor(r.s, r.pos, end, r.astral), store, this.diagrams);
+        readDiagramBlock(this.cursor.over(r.s, r.pos, end, r.astral), store, this.diagrams);
         return;
     }
     const read = OBJECT_READERS[kind];

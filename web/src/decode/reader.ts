@@ -35,20 +35,31 @@ export class ShortTexts {
   }
 }
 
+/**
+ * One per decoder, started again on each paragraph: a reader made per
+ * paragraph would die with it, and a collection that finds no reader alive
+ * drops what optimized code knows of its shape, so the next paragraphs
+ * would run unoptimized.
+ */
 export class Reader {
-  pos: number;
+  s = "";
+  pos = 0;
   /** End of the value of the field last read by field(); pos is its start. */
   valueEnd = 0;
-  readonly astral: boolean;
+  astral = false;
 
   constructor(
-    readonly s: string,
     readonly store: ModelStore,
     private readonly shortTexts = new ShortTexts(),
     /** Where records gather their fields while they are read (see readFields). */
     readonly fields = new FieldScratch(),
-  ) {
+  ) {}
+
+  /** Reads s from its beginning. */
+  start(s: string): void {
+    this.s = s;
     this.pos = 0;
+    this.valueEnd = 0;
     this.astral = hasSurrogates(s);
   }
 
