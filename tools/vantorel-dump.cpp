@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
   std::printf("packages: %zu\n", model.index->AllPackages.size());
   for (const DMObject* p : model.index->AllPackages) {
     std::printf("  package ID %lld code \"%s\" name \"%s\"\n", static_cast<long long>(p->ID),
-                p->RawProperty("code").c_str(), p->RawProperty("name").c_str());
+                std::string(p->RawProperty("code")).c_str(),
+                std::string(p->RawProperty("name")).c_str());
     for (const char* c : kCounts)
       std::printf("    %-18s %lld\n", c, static_cast<long long>(p->IntProperty(c, 0)));
   }

@@ -83,11 +83,11 @@ bool parsePointList(std::string_view text, std::vector<int64_t>& out) {
 
 void doAfterLoaded_Symbol(DMObject& symbol) {
   const Log& log = symbol.BelongIndex->log;
-  const std::string cid = symbol.RawProperty("cid");
-  const std::string& lineColor = symbol.RawProperty("_lineColor");
-  if (!lineColor.empty()) symbol.SetProperty("lineColor", convertBGRTo16Color(lineColor));
+  std::string_view cid = symbol.RawProperty("cid");
+  std::string_view lineColor = symbol.RawProperty("_lineColor");
+  if (!lineColor.empty()) symbol.SetText("lineColor", convertBGRTo16Color(lineColor));
 
-  const std::string& rectText = symbol.RawProperty("_rect");
+  std::string_view rectText = symbol.RawProperty("_rect");
   if (rectText.empty()) log("WARNING: symbol._rect is null :", cid);
   RectCorners c = parseRectText(rectText);
   for (int i = 0; i < c.missing; ++i) log("WARNING: symbol._rect error", cid);
@@ -123,8 +123,8 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
     log("ey too small: ", m, cid);
     m = -kMaxCoord;
   }
-  rect->SetProperty("encodeX", signMagnitude16(x));
-  rect->SetProperty("encodeY", signMagnitude16(-m));
+  rect->SetText("encodeX", signMagnitude16(x));
+  rect->SetText("encodeY", signMagnitude16(-m));
 }
 
 void doListOfPoints(DMObject& symbol) {

@@ -48,13 +48,13 @@ int64_t DMIndex::GetNextSeq(std::string_view typeName) {
 
 std::string DMIndex::AddObject(DMObject* o) {
   const Value* cidv = o->FindProperty("cid");
-  const std::string* cid = cidv ? std::get_if<std::string>(cidv) : nullptr;
-  if (!cid || cid->empty()) return "cid is null";
-  if (!CIDIndex.emplace(*cid, o)) return "cid has exist";
+  const Text* cid = cidv ? std::get_if<Text>(cidv) : nullptr;
+  if (!cid || cid->view.empty()) return "cid is null";
+  if (!CIDIndex.emplace(cid->view, o)) return "cid has exist";
   const Value* oidv = o->FindProperty("objectId");
-  const std::string* oid = oidv ? std::get_if<std::string>(oidv) : nullptr;
-  if (oid && !oid->empty()) {
-    if (!OBJIDIndex.emplace(*oid, o)) return "objectId has exist";
+  const Text* oid = oidv ? std::get_if<Text>(oidv) : nullptr;
+  if (oid && !oid->view.empty()) {
+    if (!OBJIDIndex.emplace(oid->view, o)) return "objectId has exist";
   }
   return {};
 }

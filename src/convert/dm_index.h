@@ -14,6 +14,7 @@
 #include "dm_object.h"
 #include "id_table.h"
 #include "log.h"
+#include "text_store.h"
 
 namespace vantorel {
 
@@ -56,10 +57,18 @@ class DMIndex {
 
   size_t ObjectCount() const { return arena_.size(); }
 
+  // A copy of text kept as long as this index (the objects' text values).
+  std::string_view KeepText(std::string_view text) { return texts_.Keep(text); }
+  // The upload's file, parsed in place: the objects' texts read from it
+  // are views into these bytes, so they stay with the index.
+  std::string& Source() { return source_; }
+
   // Encodes the resolved index into paragraphs (the encoder).
   EncodeResult Encode();
 
  private:
+  std::string source_;
+  TextStore texts_;
   std::deque<DMObject> arena_;
 };
 

@@ -5,7 +5,6 @@
 namespace vantorel {
 
 namespace {
-const std::string kEmptyText;
 const std::vector<DMObject*> kEmptyObjects;
 const std::vector<int64_t> kEmptyInts;
 
@@ -43,10 +42,14 @@ void DMObject::AddChildObject(std::string_view name, int64_t value) {
   ints->push_back(value);
 }
 
-const std::string& DMObject::RawProperty(std::string_view name) const {
+void DMObject::SetText(std::string_view name, std::string_view text) {
+  Properties.set(name, Text(BelongIndex->KeepText(text)));
+}
+
+std::string_view DMObject::RawProperty(std::string_view name) const {
   const Value* v = Properties.find(name);
-  if (!v) return kEmptyText;
-  if (const auto* s = std::get_if<std::string>(v)) return *s;
+  if (!v) return {};
+  if (const auto* s = std::get_if<Text>(v)) return s->view;
   wrongKind(*this, name, "text", KindName(*v));
 }
 
@@ -104,7 +107,7 @@ DMObject* DMObject::OneChildNode(std::string_view name) const {
 
 std::string FormatValue(const Value& v) {
   struct {
-    std::string operator()(const std::string& s) const { return s; }
+    std::string operator()(const Text& s) const { return std::string(s.view); }
     std::string operator()(int64_t i) const { return std::to_string(i); }
     std::string operator()(DMObject* o) const { return o ? "&" + o->Name : "<nil>"; }
     std::string operator()(const std::vector<DMObject*>& l) const {

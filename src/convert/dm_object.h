@@ -17,9 +17,19 @@ class DMObject;
 
 using TextPair = std::pair<std::string, std::string>;
 
+// A text property: a view of bytes that live as long as the conversion,
+// kept by the upload's own copy of the file or by the index's text store
+// (DMObject::SetText copies into it). Constructing one is explicit so that
+// a temporary string never ends up viewed.
+struct Text {
+  constexpr Text() = default;
+  constexpr explicit Text(std::string_view v) : view(v) {}
+  std::string_view view;
+};
+
 // The six kinds a property may hold; the kind is part of the contract
 // between the reader, the resolution steps and the encoders.
-using Value = std::variant<std::string, int64_t, DMObject*, std::vector<DMObject*>,
+using Value = std::variant<Text, int64_t, DMObject*, std::vector<DMObject*>,
                            std::vector<int64_t>, std::vector<TextPair>>;
 
 // A named list in ChildObjects holds objects, or (for style records) integers.
@@ -33,11 +43,13 @@ class WrongKind : public std::runtime_error {
 };
 
 // Small insertion-ordered map: objects carry a handful of names each, so a
-// linear scan beats hashing in both time and memory.
+// linear scan beats hashing in both time and memory. The names are not
+// copied: they come from the tag tables or are literals, which outlive
+// every object.
 template <class V>
 class FlatMap {
  public:
-  using Entry = std::pair<std::string, V>;
+  using Entry = std::pair<std::string_view, V>;
 
   const V* find(std::string_view key) const {
     for (const auto& e : entries_)
@@ -55,7 +67,7 @@ class FlatMap {
       *v = std::move(value);
       return *v;
     }
-    entries_.emplace_back(std::string(key), std::move(value));
+    entries_.emplace_back(key, std::move(value));
     return entries_.back().second;
   }
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
@@ -78,7 +90,7 @@ class FlatMap {
  private:
   // Length and first letter before the rest: names of one length mostly
   // differ in their first letter.
-  static bool same(const std::string& a, std::string_view b) {
+  static bool same(std::string_view a, std::string_view b) {
     return a.size() == b.size() && (b.empty() || a[0] == b[0]) &&
            std::char_traits<char>::compare(a.data(), b.data(), b.size()) == 0;
   }
@@ -102,6 +114,8 @@ class DMObject {
   void SetID(int64_t id) { ID = id; }
   void SetPID(int64_t pid) { PID = pid; }
   void SetProperty(std::string_view name, Value value) { Properties.set(name, std::move(value)); }
+  // A text property, copied into the index's text store.
+  void SetText(std::string_view name, std::string_view text);
   // Appends to the named list, creating it when absent. A list holds one
   // kind only; mixing kinds is a programming error.
   void AddChildObject(std::string_view name, DMObject* child);
@@ -110,7 +124,7 @@ class DMObject {
 
   // Accessors: an absent value gives the documented empty result; a value
   // of another kind throws WrongKind.
-  const std::string& RawProperty(std::string_view name) const;
+  std::string_view RawProperty(std::string_view name) const;
   int64_t IntProperty(std::string_view name, int64_t def) const;
   const std::vector<DMObject*>& ObjsProperty(std::string_view name) const;
   const std::vector<int64_t>& IntArrayProperty(std::string_view name) const;

@@ -195,7 +195,7 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
   rec.ascii(dashDigit(symbol, 0));
   childId(symbol, "fontStyle", 2, "01", rec);
   childId(symbol, "lineFillStyle", 2, "01", rec);
-  const std::string& text = symbol.RawProperty("text");
+  std::string_view text = symbol.RawProperty("text");
   if (text.empty()) {
     rec.ascii("0000");
   } else {
@@ -223,7 +223,7 @@ EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol) {
   childId(symbol, "fontStyle", 2, "01", rec);
   int code = 0;
   for (std::string_view key : {"sourceText", "centerText", "destText", "lineColor"}) {
-    const std::string& text = symbol.RawProperty(key);
+    std::string_view text = symbol.RawProperty(key);
     if (!text.empty()) subField(code, text, symbol, rec);
     ++code;
   }

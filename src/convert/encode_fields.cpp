@@ -12,17 +12,17 @@ namespace {
 
 std::string fieldHeader(int64_t length, int tag) { return int216S(length * 32 + tag, 5); }
 
-const std::string* textProperty(const DMObject& o, std::string_view key) {
+const Text* textProperty(const DMObject& o, std::string_view key) {
   const Value* v = o.FindProperty(key);
-  return v ? std::get_if<std::string>(v) : nullptr;
+  return v ? std::get_if<Text>(v) : nullptr;
 }
 
 }  // namespace
 
 std::string describeObject(const DMObject& o) {
   for (std::string_view key : {"name", "code", "cid"})
-    if (const std::string* s = textProperty(o, key); s && !s->empty())
-      return o.Name + " \"" + *s + "\"";
+    if (const Text* s = textProperty(o, key); s && !s->view.empty())
+      return o.Name + " \"" + std::string(s->view) + "\"";
   return o.Name + " " + std::to_string(o.ID);
 }
 
@@ -149,8 +149,8 @@ void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
   int tag = 0;
   for (std::string_view key : keys) {
     if (const Value* v = o.FindProperty(key)) {
-      if (const auto* s = std::get_if<std::string>(v)) {
-        encodeTextField(tag, *s, rec);
+      if (const auto* s = std::get_if<Text>(v)) {
+        encodeTextField(tag, s->view, rec);
       } else if (const auto* i = std::get_if<int64_t>(v)) {
         encodeIntField(tag, *i, rec);
       } else if (const auto* obj = std::get_if<DMObject*>(v)) {

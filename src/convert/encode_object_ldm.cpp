@@ -50,12 +50,12 @@ EncodedRecord encodeAObject_relationShip(const DMObject& o) {
   encodeObjectID(o, rec);
   int64_t flags = (o.IntProperty("cardinality1", 0) & 3) | (o.IntProperty("cardinality2", 0) & 3)
                                                                << 2;
-  const std::string& dependent = o.RawProperty("dependcy");
+  std::string_view dependent = o.RawProperty("dependcy");
   if (dependent == "A")
     flags |= 16;
   else if (dependent == "B")
     flags |= 32;
-  const std::string& dominant = o.RawProperty("dominant");
+  std::string_view dominant = o.RawProperty("dominant");
   if (dominant == "A")
     flags |= 64;
   else if (dominant == "B")

@@ -46,7 +46,7 @@ std::string doAfterLoaded_package(DMObject* pkg) {
   DMIndex& index = *pkg->BelongIndex;
   index.AddPackage(pkg);
 
-  const std::string& options = pkg->RawProperty("optiontext");
+  std::string_view options = pkg->RawProperty("optiontext");
   if (!options.empty()) {
     std::string notation = getAssignValue(options, "Notation=", "");
     if (!notation.empty() && DecimalOrZero(notation) > 2)
@@ -81,7 +81,7 @@ std::string doAfterLoaded_package(DMObject* pkg) {
 
 std::string doAfterLoaded_shortcut(DMObject* sc) {
   DMIndex& index = *sc->BelongIndex;
-  const std::string& target = sc->RawProperty("targetId");
+  std::string_view target = sc->RawProperty("targetId");
   if (DMObject* o = index.GetObjectByObjID(target))
     sc->SetChildObject("object", o);
   else
@@ -115,10 +115,10 @@ std::string doAfterLoaded_traceLink(DMObject* link) {
 
 std::string doAfterLoaded_domain(DMObject* domain) {
   DMIndex& index = *domain->BelongIndex;
-  if (const std::string& values = domain->RawProperty("_listOfValues"); !values.empty())
+  if (std::string_view values = domain->RawProperty("_listOfValues"); !values.empty())
     domain->SetProperty("listOfValues", convertListOfValues(values, index.log));
-  if (const std::string& type = domain->RawProperty("_dataType"); !type.empty())
-    domain->SetProperty("dataType", convertDataType(type));
+  if (std::string_view type = domain->RawProperty("_dataType"); !type.empty())
+    domain->SetText("dataType", convertDataType(type));
   index.AddDomain(domain);
   return {};
 }
@@ -186,7 +186,7 @@ DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn) {
     if (warn) index.log("WARNING, no ", listName, o->RawProperty("cid"));
     return nullptr;
   }
-  const std::string& ref = stubs.front()->RawProperty("ref");
+  std::string_view ref = stubs.front()->RawProperty("ref");
   if (ref.empty()) {
     index.log("WARNING, ref is nil", o->RawProperty("cid"));
     return nullptr;

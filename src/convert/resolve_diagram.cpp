@@ -90,8 +90,8 @@ void freeSymbolStyles(DMObject& symbol, bool isLine) {
     symbol.SetProperty("dashType", lineFill ? lineFill->IntProperty("dashType", 1) : int64_t{1});
   }
 
-  const std::string& fontColor = symbol.RawProperty("_fontColor");
-  const std::string& fontName = symbol.RawProperty("_fontName");
+  std::string_view fontColor = symbol.RawProperty("_fontColor");
+  std::string_view fontName = symbol.RawProperty("_fontName");
   std::string line = "Free Text ";
   line += fontColor.empty() ? convertToBGR(defaultFont->RawProperty("color")) : fontColor;
   line += ' ';
@@ -127,7 +127,7 @@ std::string freeRegionText(std::string_view text, bool* cut) {
 void doDialogStyle(DMObject& diagram) {
   StyleMgr& styles = stylesOf(diagram);
   // A copy: the properties set below may move the stored text.
-  const std::string text = diagram.RawProperty("_displayReferences");
+  std::string_view text = diagram.RawProperty("_displayReferences");
   if (text.empty())
     diagram.BelongIndex->log("WARNING: displayReference is null, diagram:",
                              diagram.RawProperty("cid"));
@@ -219,12 +219,12 @@ void doAfterLoaded_FPRegionSymbol(DMObject& symbol) {
   freeSymbolStyles(symbol, false);
   int64_t ftype = symbol.IntProperty("ftype", 0);
   if (ftype > 18) symbol.SetProperty("ftype", fprTypeMap(ftype));
-  const std::string& text = symbol.RawProperty("text");
+  std::string_view text = symbol.RawProperty("text");
   if (!text.empty()) {
     bool cut = false;
     std::string shown = freeRegionText(text, &cut);
     if (cut) symbol.BelongIndex->log("WARNING: text is too long:", symbol.RawProperty("cid"));
-    symbol.SetProperty("text", std::move(shown));
+    symbol.SetText("text", std::move(shown));
   }
 }
 

@@ -43,10 +43,10 @@ std::string doAfterLoaded_identifier(DMObject* identifier) {
 std::string doAfterLoaded_attribute(DMObject* attr) {
   const Log& log = attr->BelongIndex->log;
   if (DMObject* domain = getRefObject(attr, "_domain", false)) attr->SetChildObject("domain", domain);
-  if (const std::string& values = attr->RawProperty("_listOfValues"); !values.empty())
+  if (std::string_view values = attr->RawProperty("_listOfValues"); !values.empty())
     attr->SetProperty("listOfValues", convertListOfValues(values, log));
-  if (const std::string& type = attr->RawProperty("_dataType"); !type.empty())
-    attr->SetProperty("dataType", convertDataType(type));
+  if (std::string_view type = attr->RawProperty("_dataType"); !type.empty())
+    attr->SetText("dataType", convertDataType(type));
   if (attr->HasChildList("_inheritFrom")) attr->SetProperty("inherited", int64_t{1});
   return {};
 }
@@ -66,11 +66,11 @@ std::string doAfterLoaded_relationShip(DMObject* rel) {
 std::string doAfterLoaded_relationShipJoin(DMObject* join) {
   if (DMObject* a = getRefObject(join, "_object1", true)) {
     join->SetChildObject("attr1", a);
-    join->SetProperty("attrname1", a->RawProperty("name"));
+    join->SetProperty("attrname1", Text(a->RawProperty("name")));
   }
   if (DMObject* a = getRefObject(join, "_object2", true)) {
     join->SetChildObject("attr2", a);
-    join->SetProperty("attrname2", a->RawProperty("name"));
+    join->SetProperty("attrname2", Text(a->RawProperty("name")));
     a->SetProperty("foreignKey", int64_t{1});
   }
   return {};

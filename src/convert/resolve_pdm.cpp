@@ -66,11 +66,11 @@ std::string doAfterLoaded_column(DMObject* column) {
   const Log& log = column->BelongIndex->log;
   if (DMObject* d = getRefObject(column, "_domain", false)) column->SetChildObject("domain", d);
   if (DMObject* s = getRefObject(column, "_sequence", false)) column->SetChildObject("sequence", s);
-  if (const std::string& values = column->RawProperty("_listOfValues"); !values.empty())
+  if (std::string_view values = column->RawProperty("_listOfValues"); !values.empty())
     column->SetProperty("listOfValues", convertListOfValues(values, log));
-  if (const std::string& comment = column->RawProperty("comment"); comment.size() > kCommentLimit)
-    column->SetProperty("comment", std::string(Utf8CutBytes(comment, kCommentLimit)) + "...");
-  column->SetProperty("dataType", convertDataType(column->RawProperty("_dataType")));
+  if (std::string_view comment = column->RawProperty("comment"); comment.size() > kCommentLimit)
+    column->SetText("comment", std::string(Utf8CutBytes(comment, kCommentLimit)) + "...");
+  column->SetText("dataType", convertDataType(column->RawProperty("_dataType")));
   return {};
 }
 
@@ -78,7 +78,7 @@ std::string doAfterLoaded_key(DMObject* key) {
   const DMIndex& index = *key->BelongIndex;
   // Copied: the stubs list and the resolved list live in the same object.
   for (DMObject* stub : key->RawChildNode("_columns")) {
-    const std::string& ref = stub->RawProperty("ref");
+    std::string_view ref = stub->RawProperty("ref");
     if (DMObject* col = index.GetObjectByCID(ref))
       key->AddChildObject("columns", col);
     else
@@ -94,8 +94,8 @@ std::string doAfterLoaded_index(DMObject* index) {
 
 std::string doAfterLoaded_trigger(DMObject* trigger) {
   linkOwnerAsUser(trigger);
-  if (const std::string& text = trigger->RawProperty("text"); text.size() > kTriggerTextLimit)
-    trigger->SetProperty("text", std::string(Utf8CutBytes(text, kTriggerTextKept)) + "......");
+  if (std::string_view text = trigger->RawProperty("text"); text.size() > kTriggerTextLimit)
+    trigger->SetText("text", std::string(Utf8CutBytes(text, kTriggerTextKept)) + "......");
   return {};
 }
 
@@ -106,7 +106,7 @@ std::string doAfterLoaded_procedure(DMObject* procedure) {
 
 std::string doAfterLoaded_view(DMObject* view) {
   if (DMObject* owner = getRefObject(view, "_owner", false)) view->SetChildObject("owner", owner);
-  if (view->RawProperty("sql").empty()) view->SetProperty("sql", view->RawProperty("_sql"));
+  if (view->RawProperty("sql").empty()) view->SetProperty("sql", Text(view->RawProperty("_sql")));
   return {};
 }
 
@@ -118,7 +118,7 @@ std::string doAfterLoaded_reference(DMObject* ref) {
   if (DMObject* t = getRefObject(ref, "_object2", true)) ref->SetChildObject("ctable", t);
   if (DMObject* key = getRefObject(ref, "_parentKey", false)) {
     ref->SetChildObject("parentKey", key);
-    ref->SetProperty("parentKeyName", key->RawProperty("name"));
+    ref->SetProperty("parentKeyName", Text(key->RawProperty("name")));
   }
   return {};
 }
@@ -127,13 +127,13 @@ std::string doAfterLoaded_referenceJoin(DMObject* join) {
   DMObject* col1 = getRefObject(join, "_object1", true);
   DMObject* col2 = getRefObject(join, "_object2", true);
   if (col1) {
-    join->SetProperty("columncode1", col1->RawProperty("code"));
+    join->SetText("columncode1", col1->RawProperty("code"));
     join->SetChildObject("column1", col1);
   } else {
     join->Print();
   }
   if (col2) {
-    join->SetProperty("columncode2", col2->RawProperty("code"));
+    join->SetText("columncode2", col2->RawProperty("code"));
     join->SetChildObject("column2", col2);
     col2->SetProperty("foreignKey", int64_t{1});
   }
@@ -150,11 +150,11 @@ std::string doAfterLoaded_vreference(DMObject* vref) {
 std::string doAfterLoaded_vreferenceJoin(DMObject* join) {
   if (DMObject* c = getRefObject(join, "_column1", true)) {
     join->SetChildObject("column1", c);
-    join->SetProperty("columncode1", c->RawProperty("code"));
+    join->SetProperty("columncode1", Text(c->RawProperty("code")));
   }
   if (DMObject* c = getRefObject(join, "_column2", true)) {
     join->SetChildObject("column2", c);
-    join->SetProperty("columncode2", c->RawProperty("code"));
+    join->SetProperty("columncode2", Text(c->RawProperty("code")));
   }
   return {};
 }

@@ -98,8 +98,8 @@ std::string encodeAStyleKey_TableFilterStyle(const DMObject& style) {
 }
 
 std::string encodeAStyleKey(DMObject& style) {
-  const std::string& cached = style.RawProperty("_encodeKey");
-  if (!cached.empty()) return cached;
+  std::string_view cached = style.RawProperty("_encodeKey");
+  if (!cached.empty()) return std::string(cached);
   std::string key;
   if (style.Name == "FontStyle")
     key = encodeAStyleKey_FontStyle(style);
@@ -111,7 +111,7 @@ std::string encodeAStyleKey(DMObject& style) {
     key = encodeAStyleKey_EntityFilterStyle(style);
   else if (style.Name == "TableFilterStyle")
     key = encodeAStyleKey_TableFilterStyle(style);
-  style.SetProperty("_encodeKey", key);
+  style.SetText("_encodeKey", key);
   return key;
 }
 

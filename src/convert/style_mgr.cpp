@@ -97,9 +97,9 @@ DMObject* StyleMgr::fontStyleFor(std::string color, std::string font) {
   auto it = fontStyleUQ.find(key);
   if (it != fontStyleUQ.end()) return it->second;
   DMObject* style = BelongIndex->NewDMObject("FontStyle");
-  style->SetProperty("color", std::move(color));
-  style->SetProperty("font", std::move(font));
-  style->SetProperty("_encodeKey", key);
+  style->SetText("color", std::move(color));
+  style->SetText("font", std::move(font));
+  style->SetText("_encodeKey", key);
   return appendStyle(style, key, mFontStyles, kMaxFontStyles, fontStyleUQ, kFontFull);
 }
 
@@ -111,7 +111,7 @@ DMObject* StyleMgr::symbolFontStyleFor(const std::array<DMObject*, 19>& fonts) {
   if (it != symbolFontStyleUQ.end()) return it->second;
   DMObject* style = BelongIndex->NewDMObject("SymbolFontStyle");
   for (DMObject* f : fonts) style->AddChildObject("fontStyles", f);
-  style->SetProperty("_encodeKey", key);
+  style->SetText("_encodeKey", key);
   return appendStyle(style, key, mSymbolFontStyles, kMaxSymbolFontStyles, symbolFontStyleUQ,
                      kSymbolFontFull);
 }
@@ -124,12 +124,12 @@ DMObject* StyleMgr::lineFillStyleFor(std::string lineColor, std::string fillColo
   auto it = lineFillStyleUQ.find(key);
   if (it != lineFillStyleUQ.end()) return it->second;
   DMObject* style = BelongIndex->NewDMObject("LineFillStyle");
-  style->SetProperty("lineColor", std::move(lineColor));
-  style->SetProperty("fillColor", std::move(fillColor));
+  style->SetText("lineColor", std::move(lineColor));
+  style->SetText("fillColor", std::move(fillColor));
   style->SetProperty("dashType", dashType);
   style->SetProperty("gradientFillMode", gradientFillMode);
-  style->SetProperty("gradientEndColor", std::move(gradientEndColor));
-  style->SetProperty("_encodeKey", key);
+  style->SetText("gradientEndColor", std::move(gradientEndColor));
+  style->SetText("_encodeKey", key);
   return appendStyle(style, key, mLineFillStyles, kMaxLineFillStyles, lineFillStyleUQ,
                      kLineFillFull);
 }

@@ -114,8 +114,8 @@ class ObjectBuilder {
     o->Properties.reserve(properties + (id ? 1 + (symbol ? kSymbolResolveRoom : kResolveRoom) : 0) +
                           (ref ? 1 : 0));
     if (id && symbol) o->ChildObject.reserve(kSymbolLinks);
-    if (id) o->SetProperty("cid", SanitizeUtf8(id.value()));
-    if (ref) o->SetProperty("ref", SanitizeUtf8(ref.value()));
+    if (id) o->SetProperty("cid", keptText(id.value()));
+    if (ref) o->SetProperty("ref", keptText(ref.value()));
 
     size_t nextSlot = firstSlot;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
@@ -171,9 +171,17 @@ class ObjectBuilder {
       return;
     }
     if (slot.name->empty()) return;
-    std::string text = SanitizeUtf8(elementText(a));
-    if (slot.intName) o->SetProperty(*slot.intName, DecimalOrZero(text));
-    o->SetProperty(*slot.name, std::move(text));
+    Text text = keptText(elementText(a));
+    if (slot.intName) o->SetProperty(*slot.intName, DecimalOrZero(text.view));
+    o->SetProperty(*slot.name, text);
+  }
+
+  // A text of the file as a value: the file's own bytes when they are
+  // valid UTF-8 and still in place, else a repaired copy.
+  Text keptText(std::string_view raw) {
+    if (!IsValidUtf8(raw)) return Text(index_.KeepText(SanitizeUtf8(raw)));
+    if (raw.data() == text_.data()) return Text(index_.KeepText(raw));
+    return Text(raw);
   }
 
   // False when building a member failed; the error is in err_.
@@ -199,6 +207,8 @@ class ObjectBuilder {
   // The character data right after the start tag, up to the first token
   // that is not character data. The parser keeps the first run inside the
   // element itself and later pieces (after a CDATA section) as children.
+  // A text of one piece is a view of the parsed file; a joined one lives in
+  // text_ until the next call.
   std::string_view elementText(const pugi::xml_node& a) {
     pugi::xml_node c = a.first_child();
     if (!c) return a.value();

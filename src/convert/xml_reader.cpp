@@ -49,8 +49,11 @@ std::string parseErrorText(const pugi::xml_parse_result& r, const std::string& p
 std::string loadBytes(const std::function<std::string(std::string&)>& fetch, LoadedModel& out,
                       Log log) {
   out = LoadedModel{};
-  std::string bytes;
   for (unsigned options : {kLeanOptions, kExactOptions}) {
+    auto index = NewDMIndex(log);
+    // Parsed in place and kept by the index: the objects' texts are views
+    // of these bytes.
+    std::string& bytes = index->Source();
     if (std::string err = fetch(bytes); !err.empty()) return err;
     if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
 
@@ -66,7 +69,6 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
     pugi::xml_node model = findModelElement(doc);
     if (!model) return "没有找到合适的Model入口";
 
-    auto index = NewDMIndex(log);
     // About one object with an id in every five hundred bytes: sizing the
     // lookup from the file saves growing it again and again. Far fewer
     // carry an objectId (a diagram's symbols have none), so that lookup

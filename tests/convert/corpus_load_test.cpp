@@ -157,8 +157,8 @@ TEST(Corpus, EveryModelLoadsResolvesAndKeepsItsObjects) {
 
     for (const auto& [cid, o] : r->index().CIDIndex) {
       for (const auto& [name, value] : o->Properties) {
-        if (const auto* s = std::get_if<std::string>(&value)) {
-          ASSERT_TRUE(IsValidUtf8(*s)) << cid << " " << name;
+        if (const auto* s = std::get_if<Text>(&value)) {
+          ASSERT_TRUE(IsValidUtf8(s->view)) << cid << " " << name;
         }
       }
     }

@@ -85,7 +85,7 @@ struct HandDiagram {
   HandDiagram() {
     diagram = s.index->NewDMObject("diagram");
     diagram->SetID(7);
-    diagram->SetProperty("cid", std::string("d7"));
+    diagram->SetText("cid", std::string("d7"));
     diagram->SetChildObject("entityFilterStyle", s.mgr.getEntityFilterStyle(""));
     diagram->SetChildObject("tableFilterStyle", s.mgr.getTableFilterStyle(""));
     diagram->SetChildObject("viewFilterStyle", s.mgr.getViewFilterStyle(""));
@@ -96,15 +96,15 @@ struct HandDiagram {
     DMObject* r = s.index->NewDMObject("rect");
     r->SetProperty("w", w);
     r->SetProperty("h", h);
-    r->SetProperty("encodeX", std::string("8001"));
-    r->SetProperty("encodeY", std::string("0002"));
+    r->SetText("encodeX", std::string("8001"));
+    r->SetText("encodeY", std::string("0002"));
     return r;
   }
   DMObject* symbol(std::string_view kind, int64_t id, int64_t type, std::string_view list) {
     DMObject* sym = s.index->NewDMObject(kind);
     sym->SetID(id);
     sym->SetProperty("type", type);
-    sym->SetProperty("cid", "s" + std::to_string(id));
+    sym->SetText("cid", "s" + std::to_string(id));
     sym->SetChildObject("diagram", diagram);
     diagram->AddChildObject(list, sym);
     return sym;
@@ -130,7 +130,7 @@ TEST(DiagramBlocks, EmptyDiagramWithDefaultStyles) {
 TEST(DiagramBlocks, MissingFilterLinksAndPairs) {
   Styles s;
   DMObject* d = s.index->NewDMObject("diagram");
-  d->SetProperty("cid", std::string("d1"));
+  d->SetText("cid", std::string("d1"));
   d->SetProperty("shortcutFilterStyle", int64_t{17});
   EXPECT_EQ(encodeDiagramObject_DefaultStyle(*d), "01" "02" "02" "11");
   EXPECT_EQ(s.count("WARNING: diagram no filterStyle: entityFilterStyle d1"), 1u);
@@ -193,7 +193,7 @@ TEST(DiagramBlocks, FreeSymbols) {
   region->SetChildObject("rect", h.rect(300, 20));
   EXPECT_EQ(encodeDiagramObject_Symbol(*region).text,
             "00" "0002" "8001" "0002" "012C" "0014" "0" "01" "01" "0000");
-  region->SetProperty("text", std::string("注释"));
+  region->SetText("text", std::string("注释"));
   EncodedRecord withText = encodeDiagramObject_Symbol(*region);
   EXPECT_EQ(withText.text.substr(27), "0002注释");
   EXPECT_EQ(withText.length, 33);
@@ -202,7 +202,7 @@ TEST(DiagramBlocks, FreeSymbols) {
   polyline->SetProperty("ftype", int64_t{129});
   polyline->SetProperty("rd", int64_t{3});
   polyline->SetChildObject("rect", h.rect(1, 2));
-  polyline->SetProperty("destText", std::string("n"));
+  polyline->SetText("destText", std::string("n"));
   EXPECT_EQ(encodeDiagramObject_Symbol(*polyline).text,
             "81" "0003" "8001" "0002" "0001" "0002" "0" "3" "01" "0012n");
 
@@ -282,7 +282,7 @@ TEST(DiagramBlocks, WhatDoesNotFitFailsTheConversion) {
   DMObject* poly = h3.symbol("FPLineSymbol", 1, 15, "linkSymbols");
   poly->SetProperty("ftype", int64_t{129});
   poly->SetChildObject("rect", h3.rect(1, 1));
-  poly->SetProperty("sourceText", std::string(2100, 'a'));
+  poly->SetText("sourceText", std::string(2100, 'a'));
   r = EncodeResult{};
   r.BelongIndex = h3.s.index.get();
   EXPECT_THROW(encodeDiagramObject(*h3.diagram, r), ModelTooLarge);

@@ -11,8 +11,8 @@ using styletest::Styles;
 
 DMObject* SymbolWithRect(Styles& s, std::string rect) {
   DMObject* sym = s.index->NewDMObject("EntitySymbol");
-  sym->SetProperty("cid", std::string("o9"));
-  sym->SetProperty("_rect", std::move(rect));
+  sym->SetText("cid", std::string("o9"));
+  sym->SetText("_rect", std::move(rect));
   doAfterLoaded_Symbol(*sym);
   return sym;
 }
@@ -111,8 +111,8 @@ TEST(SymbolGeometry, MalformedRectanglesGiveZerosAndWarnings) {
 TEST(SymbolGeometry, LineColourFromTheFile) {
   Styles s;
   DMObject* sym = s.index->NewDMObject("LinkSymbol");
-  sym->SetProperty("_lineColor", std::string("11881048"));
-  sym->SetProperty("_rect", std::string("((0,0), (1,1))"));
+  sym->SetText("_lineColor", std::string("11881048"));
+  sym->SetText("_rect", std::string("((0,0), (1,1))"));
   doAfterLoaded_Symbol(*sym);
   EXPECT_EQ(sym->RawProperty("lineColor"), "584AB5");
 }
@@ -133,7 +133,7 @@ TEST(SymbolGeometry, PointLists) {
   for (const auto& c : cases) {
     Styles s;
     DMObject* sym = s.index->NewDMObject("LinkSymbol");
-    sym->SetProperty("_listOfPoints", std::string(c.text));
+    sym->SetText("_listOfPoints", std::string(c.text));
     doListOfPoints(*sym);
     EXPECT_EQ(sym->HasProperty("listOfPoints"), c.stored) << c.text;
     EXPECT_EQ(sym->IntArrayProperty("listOfPoints"), c.points) << c.text;

@@ -14,7 +14,7 @@ using test::ResolveBody;
 
 std::vector<std::string> Cids(const std::vector<DMObject*>& l) {
   std::vector<std::string> r;
-  for (auto* o : l) r.push_back(o->RawProperty("cid"));
+  for (auto* o : l) r.emplace_back(o->RawProperty("cid"));
   return r;
 }
 
@@ -206,7 +206,7 @@ TEST(DiagramStep, SymbolsOfOtherTypesAreLeftAlone) {
   DMIndex& index = m->index();
   DMObject* diagram = index.NewDMObject("diagram");
   DMObject* odd = index.NewDMObject("associationSymbol");
-  odd->SetProperty("cid", std::string("x1"));
+  odd->SetText("cid", std::string("x1"));
   DMObject* box = index.NewDMObject("entitySymbol");
   diagram->AddChildObject("_symbols", odd);
   diagram->AddChildObject("_symbols", box);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,7 +15,12 @@
 
 namespace vantorel::testing {
 
-inline Value T(std::string s) { return Value(std::move(s)); }
+// A text value for hand-built objects. Objects view their texts, so the
+// test keeps each one for the life of the test program.
+inline Value T(std::string s) {
+  static std::deque<std::string> kept;
+  return Value(Text(kept.emplace_back(std::move(s))));
+}
 inline Value I(int64_t i) { return Value(i); }
 
 struct TestModel {
@@ -26,7 +32,8 @@ struct TestModel {
                  std::vector<std::pair<std::string, Value>> props = {}) {
     DMObject* o = index->NewDMObject(type);
     o->SetID(id);
-    for (auto& [k, v] : props) o->SetProperty(k, std::move(v));
+    // Objects do not copy property names: keep them with the model.
+    for (auto& [k, v] : props) o->SetProperty(index->KeepText(k), std::move(v));
     return o;
   }
 

@@ -28,8 +28,8 @@ TEST(AddObject, ReportsItsThreeErrorsAndKeepsTheFirstObject) {
   auto index = NewDMIndex(Log::Null());
   auto make = [&](const char* cid, const char* oid) {
     DMObject* o = index->NewDMObject("table");
-    if (cid) o->SetProperty("cid", cid);
-    if (oid) o->SetProperty("objectId", oid);
+    if (cid) o->SetText("cid", cid);
+    if (oid) o->SetText("objectId", oid);
     return o;
   };
   DMObject* noCid = make(nullptr, "X");
@@ -63,7 +63,7 @@ TEST(DMObjectAccessors, AbsentValuesGiveDefaultsOtherKindsThrow) {
   EXPECT_EQ(o->OneChildNode("table"), nullptr);
 
   o->SetProperty("length", int64_t{20});
-  o->SetProperty("name", "id");
+  o->SetText("name", "id");
   o->AddChildObject("ints", int64_t{7});
   EXPECT_THROW(o->RawProperty("length"), WrongKind);
   EXPECT_THROW(o->IntProperty("name", 0), WrongKind);
@@ -85,9 +85,9 @@ TEST(DMObjectAccessors, PropertyShadowsLinkAndChildListsAreCopies) {
   Value v;
   ASSERT_TRUE(o->GetAObjectOrProperty("object", v));
   EXPECT_EQ(std::get<DMObject*>(v), target);
-  o->SetProperty("object", "text");
+  o->SetText("object", "text");
   ASSERT_TRUE(o->GetAObjectOrProperty("object", v));
-  EXPECT_EQ(std::get<std::string>(v), "text");
+  EXPECT_EQ(std::get<Text>(v).view, "text");
   EXPECT_FALSE(o->GetAObjectOrProperty("missing", v));
 
   o->AddChildObject("columns", target);
@@ -100,8 +100,8 @@ TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {
   std::vector<std::string> lines;
   auto index = NewDMIndex(Log([&](std::string_view l) { lines.emplace_back(l); }));
   DMObject* join = index->NewDMObject("referenceJoin");
-  join->SetProperty("cid", "o9");
-  join->SetProperty("optiontext", "secret");
+  join->SetText("cid", "o9");
+  join->SetText("optiontext", "secret");
   join->AddChildObject("_object2", index->NewDMObject("column"));
   join->SetChildObject("column2", index->NewDMObject("column"));
   join->Print();

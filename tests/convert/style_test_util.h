@@ -26,18 +26,18 @@ struct Styles {
   }
   DMObject* font(std::string color, std::string font) {
     DMObject* f = index->NewDMObject("FontStyle");
-    f->SetProperty("color", std::move(color));
-    f->SetProperty("font", std::move(font));
+    f->SetText("color", std::move(color));
+    f->SetText("font", std::move(font));
     return f;
   }
   DMObject* lineFill(std::string line, std::string fill, int64_t dash, int64_t mode,
                      std::string end) {
     DMObject* s = index->NewDMObject("LineFillStyle");
-    s->SetProperty("lineColor", std::move(line));
-    s->SetProperty("fillColor", std::move(fill));
+    s->SetText("lineColor", std::move(line));
+    s->SetText("fillColor", std::move(fill));
     s->SetProperty("dashType", dash);
     s->SetProperty("gradientFillMode", mode);
-    s->SetProperty("gradientEndColor", std::move(end));
+    s->SetText("gradientEndColor", std::move(end));
     return s;
   }
   DMObject* filter(std::string_view type, std::vector<int64_t> columns) {

@@ -14,8 +14,8 @@ class SearchRecordsOfATree : public ::testing::Test {
   DMObject* make(const std::string& type, int64_t id, const std::string& name, const std::string& code) {
     DMObject* o = index_->NewDMObject(type);
     o->SetID(id);
-    o->SetProperty("name", name);
-    o->SetProperty("code", code);
+    o->SetText("name", name);
+    o->SetText("code", code);
     return o;
   }
 

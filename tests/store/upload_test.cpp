@@ -57,7 +57,7 @@ struct FakeSteps {
       out.index->AddPackage(out.root);
       DMObject* t = out.index->NewDMObject("table");
       t->SetID(4);
-      t->SetProperty("name", std::string("orders"));
+      t->SetText("name", std::string("orders"));
       out.root->AddChildObject("tables", t);
       return onLoad();
     };
