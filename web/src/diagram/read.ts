@@ -26,12 +26,20 @@ export function signed(v: number): number {
   return v & 0x8000 ? 0 - (v & 0x7fff) || 0 : v;
 }
 
+/**
+ * Cursors over a symbol's text and over its points, moved to each new text
+ * rather than made per symbol: fewer objects to collect, and shapes that
+ * optimized code keeps knowing across collections.
+ */
+const symbolCursor = new Cursor("");
+const pointCursor = new Cursor("");
+
 function colour(v: string): string {
   return /^[0-9A-Fa-f]{6}$/.test(v) ? "#" + v : "";
 }
 
 function points(v: string): Pt[] {
-  const c = new Cursor(v);
+  const c = pointCursor.over(v);
   const out: Pt[] = [];
   while (!c.done) {
     const x = signed(c.hex(4));
@@ -70,7 +78,7 @@ export function dialogText(text: string): string {
 }
 
 function readBox(store: ModelStore, d: Diagram, type: number, text: string): void {
-  const c = new Cursor(text);
+  const c = symbolCursor.over(text);
   const id = c.hex(4);
   const refId = c.hex(4);
   const x = signed(c.hex(4));
@@ -100,7 +108,7 @@ function readBox(store: ModelStore, d: Diagram, type: number, text: string): voi
 }
 
 function readLink(store: ModelStore, d: Diagram, type: number, text: string): void {
-  const c = new Cursor(text);
+  const c = symbolCursor.over(text);
   const id = c.hex(4);
   const font = store.fontStyles.get(c.hex(3));
   const srcId = c.hex(4);
@@ -129,7 +137,7 @@ function readLink(store: ModelStore, d: Diagram, type: number, text: string): vo
 }
 
 function readFree(store: ModelStore, d: Diagram, text: string): void {
-  const c = new Cursor(text);
+  const c = symbolCursor.over(text);
   const ftype = c.hex(2);
   const id = c.hex(4);
   const x = signed(c.hex(4));
