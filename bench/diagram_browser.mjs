@@ -146,7 +146,8 @@ async function main() {
     const model = join(work, "bench.pdm");
     execFileSync("python3", [join(here, "diagram_browser_model.py"), "--tables", String(TABLES), "--references", String(REFERENCES), "-o", model]);
     server = await startServer(work);
-    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+    // gc() lets both sides of the decoding comparison start from a collected heap.
+    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu", "--js-flags=--expose-gc"] });
     const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
     const { id, convertMs } = await upload(ctx, server.url, model);
     const page = await ctx.newPage();
@@ -189,7 +190,12 @@ async function main() {
       };
     });
 
-    // Decoding again in a fresh store against JSON.parse of as much JSON, alternating, in this run.
+    // Decoding again in a fresh store against JSON.parse of as much JSON,
+    // alternating, in this run and page. Each side runs once untimed first,
+    // and every timed run starts from a full collection, so that neither
+    // side pays for collecting the other's garbage (the last store, the
+    // last parse result), which otherwise falls on whichever side happens
+    // to be running when the collector starts.
     const bundle = await esbuild.build({ entryPoints: [join(here, "diagram_browser_decode.ts")], bundle: true, write: false, format: "iife", target: "es2017", logLevel: "warning" });
     await page.addScriptTag({ content: bundle.outputFiles[0].text });
     const cdp = PROFILE ? await ctx.newCDPSession(page) : undefined;
@@ -203,8 +209,12 @@ async function main() {
         const paras = window.$bench.paragraphs;
         const dec = [];
         const par = [];
+        window.$benchDecode(paras);
+        JSON.parse(json);
         for (let i = 0; i < runs; i++) {
+          window.gc();
           dec.push(window.$benchDecode(paras));
+          window.gc();
           const t = performance.now();
           JSON.parse(json);
           par.push(performance.now() - t);
