@@ -37,7 +37,7 @@ export function escapeLines(v: string): string {
 }
 
 /** The characters escapeHtml changes, and for lines also line feed and space. */
-function needsEscape(s: string, from: number, to: number, lines: boolean): boolean {
+export function needsEscape(s: string, from: number, to: number, lines: boolean): boolean {
   for (let i = from; i < to; i++) {
     const c = s.charCodeAt(i);
     if (c === 38 || c === 60 || c === 62 || c === 34 || c === 39) return true;
@@ -112,8 +112,11 @@ export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, 
         if (n === n) f[tag] = n;
       } else if (way !== undefined) {
         const lines = way === LINES;
-        let add = r.text(r.pos, valueEnd);
-        if (needsEscape(s, r.pos, valueEnd, lines)) add = lines ? escapeLines(add) : escapeHtml(add);
+        let add = r.plainText(r.pos, valueEnd, lines);
+        if (add === undefined) {
+          const v = s.slice(r.pos, valueEnd);
+          add = lines ? escapeLines(v) : escapeHtml(v);
+        }
         const old = f[tag];
         f[tag] = typeof old === "string" ? old + add : add;
       }

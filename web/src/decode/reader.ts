@@ -4,7 +4,7 @@
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
 import { DecodeError, hasSurrogates, hexDigit, isLow } from "./cursor";
-import { FieldScratch } from "./fields";
+import { FieldScratch, needsEscape } from "./fields";
 import type { ModelStore } from "./store";
 
 /** Texts this long or shorter are shared (see ShortTexts). */
@@ -24,6 +24,25 @@ export class ShortTexts {
   get(s: string, from: number, to: number): string {
     let h = to - from;
     for (let i = from; i < to; i++) h = (Math.imul(h, 31) + s.charCodeAt(i)) | 0;
+    return this.find(s, from, to, h);
+  }
+
+  /**
+   * As get, for a text that is kept escaped: undefined when it holds a
+   * character that escaping changes (see needsEscape in fields.ts), found
+   * out in the same pass as the hash.
+   */
+  getPlain(s: string, from: number, to: number, lines: boolean): string | undefined {
+    let h = to - from;
+    for (let i = from; i < to; i++) {
+      const c = s.charCodeAt(i);
+      if (c <= 62 && (c === 38 || c === 60 || c === 62 || c === 34 || c === 39 || (lines && (c === 10 || c === 32)))) return undefined;
+      h = (Math.imul(h, 31) + c) | 0;
+    }
+    return this.find(s, from, to, h);
+  }
+
+  private find(s: string, from: number, to: number, h: number): string {
     const slot = (h ^ (h >>> 13)) & (SLOTS - 1);
     const t = this.slots[slot];
     if (t !== undefined && t.length === to - from) {
@@ -66,6 +85,12 @@ export class Reader {
   /** s[from, to) unchanged; a short text is shared with earlier records. */
   text(from: number, to: number): string {
     return to - from <= SHORT ? this.shortTexts.get(this.s, from, to) : this.s.slice(from, to);
+  }
+
+  /** As text, or undefined for a text that escaping would change (see needsEscape). */
+  plainText(from: number, to: number, lines: boolean): string | undefined {
+    if (to - from <= SHORT) return this.shortTexts.getPlain(this.s, from, to, lines);
+    return needsEscape(this.s, from, to, lines) ? undefined : this.s.slice(from, to);
   }
 
   /** The position n code points after pos, which must not pass end. */
