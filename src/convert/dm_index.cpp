@@ -37,7 +37,7 @@ DMIndex::DMIndex(Log l) : log(std::move(l)) {
 DMIndex::~DMIndex() = default;
 
 DMObject* DMIndex::NewDMObject(std::string_view name) {
-  return &arena_.emplace_back(std::string(name), this);
+  return &arena_.emplace_back(std::string(name), this, &pool_);
 }
 
 int64_t DMIndex::GetNextSeq(std::string_view typeName) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,8 @@ class DMIndex {
  private:
   std::string source_;
   TextStore texts_;
+  // The objects' maps; declared before the objects, which go first.
+  std::pmr::monotonic_buffer_resource pool_;
   std::deque<DMObject> arena_;
 };
 

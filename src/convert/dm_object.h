@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,6 +52,10 @@ class FlatMap {
  public:
   using Entry = std::pair<std::string_view, V>;
 
+  // The entries come from the upload's pool: thousands of objects each
+  // hold a few maps, and the pool frees them all at once.
+  explicit FlatMap(std::pmr::memory_resource* pool) : entries_(pool) {}
+
   const V* find(std::string_view key) const {
     for (const auto& e : entries_)
       if (same(e.first, key)) return &e.second;
@@ -94,12 +99,14 @@ class FlatMap {
     return a.size() == b.size() && (b.empty() || a[0] == b[0]) &&
            std::char_traits<char>::compare(a.data(), b.data(), b.size()) == 0;
   }
-  std::vector<Entry> entries_;
+  std::pmr::vector<Entry> entries_;
 };
 
 class DMObject {
  public:
-  DMObject(std::string name, DMIndex* index) : Name(std::move(name)), BelongIndex(index) {}
+  DMObject(std::string name, DMIndex* index, std::pmr::memory_resource* pool)
+      : Name(std::move(name)), Properties(pool), ChildObjects(pool), ChildObject(pool),
+        BelongIndex(index) {}
   DMObject(const DMObject&) = delete;
   DMObject& operator=(const DMObject&) = delete;
 

@@ -1,16 +1,35 @@
 #include "id_table.h"
 
 #include <cstring>
-#include <functional>
 
 namespace vantorel {
 
 namespace {
 constexpr size_t kMinCapacity = 16;
-constexpr size_t kBlockSize = 64 * 1024;
 }  // namespace
 
-uint64_t IdTable::hashOf(std::string_view id) { return std::hash<std::string_view>{}(id); }
+// Ids are short ("o123") or GUIDs: a multiply-mix over eight bytes at a
+// time, inlined, is enough to spread them and far cheaper than a general
+// byte hash.
+uint64_t IdTable::hashOf(std::string_view id) {
+  constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  uint64_t h = id.size() * kMul;
+  size_t i = 0;
+  for (; i + 8 <= id.size(); i += 8) {
+    uint64_t w;
+    std::memcpy(&w, id.data() + i, 8);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  if (i < id.size()) {
+    uint64_t w = 0;
+    std::memcpy(&w, id.data() + i, id.size() - i);
+    h = (h ^ w) * kMul;
+    h ^= h >> 29;
+  }
+  h *= kMul;
+  return h ^ (h >> 32);
+}
 
 void IdTable::reserve(size_t n) {
   // At most half full: probes stay short.
@@ -35,27 +54,13 @@ void IdTable::grow(size_t capacity) {
     if (s.entry.second) slots_[slotOf(s.entry.first, hashOf(s.entry.first))] = s;
 }
 
-std::string_view IdTable::keep(std::string_view id) {
-  if (id.size() > blockLeft_) {
-    size_t n = id.size() > kBlockSize ? id.size() : kBlockSize;
-    blocks_.push_back(std::make_unique<char[]>(n));
-    blockNext_ = blocks_.back().get();
-    blockLeft_ = n;
-  }
-  std::memcpy(blockNext_, id.data(), id.size());
-  std::string_view kept(blockNext_, id.size());
-  blockNext_ += id.size();
-  blockLeft_ -= id.size();
-  return kept;
-}
-
 bool IdTable::emplace(std::string_view id, DMObject* o) {
   if (!o) return false;  // an empty slot is one without object
   if (2 * (size_ + 1) > slots_.size()) grow(slots_.empty() ? kMinCapacity : 2 * slots_.size());
   uint64_t h = hashOf(id);
   size_t i = slotOf(id, h);
   if (slots_[i].entry.second) return false;
-  slots_[i] = Slot{Entry{keep(id), o}, static_cast<uint32_t>(h >> 32)};
+  slots_[i] = Slot{Entry{id, o}, static_cast<uint32_t>(h >> 32)};
   ++size_;
   return true;
 }

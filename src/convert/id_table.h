@@ -1,12 +1,12 @@
 // Objects by an id text (cid or objectId). A model registers tens of
 // thousands of ids and resolution looks each one up several times, so the
-// table keeps its slots in one array (open addressing) and the id texts in
-// a few large blocks, instead of a node and a string per entry.
+// table keeps its slots in one array (open addressing) instead of a node
+// per entry. It does not copy the ids: they are the objects' own texts,
+// which live as long as the index holding the table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -17,7 +17,7 @@ class DMObject;
 class IdTable {
  public:
   struct Entry {
-    std::string_view first;  // the id text, kept by the table
+    std::string_view first;  // the id text, kept by its object's index
     DMObject* second = nullptr;
   };
 
@@ -54,7 +54,8 @@ class IdTable {
 
   // Room for n ids without growing.
   void reserve(size_t n);
-  // Adds id -> o unless the id is present; false when it was.
+  // Adds id -> o unless the id is present; false when it was. The text
+  // must outlive the table.
   bool emplace(std::string_view id, DMObject* o);
   DMObject* find(std::string_view id) const;
   size_t size() const { return size_; }
@@ -70,13 +71,9 @@ class IdTable {
   // The slot holding id, or the empty slot where it belongs.
   size_t slotOf(std::string_view id, uint64_t hash) const;
   void grow(size_t capacity);
-  std::string_view keep(std::string_view id);
 
   std::vector<Slot> slots_;  // capacity is a power of two; empty slots hold no object
   size_t size_ = 0;
-  std::vector<std::unique_ptr<char[]>> blocks_;  // the id texts
-  size_t blockLeft_ = 0;
-  char* blockNext_ = nullptr;
 };
 
 }  // namespace vantorel

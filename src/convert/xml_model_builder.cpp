@@ -58,6 +58,40 @@ std::string startTag(const pugi::xml_node& e) {
   return s + ">";
 }
 
+// A file spells each tag the same way thousands of times, so each exact
+// spelling is looked up in the vocabulary once. The answers sit in a small
+// direct-mapped table indexed by the tag's length and end letters, which
+// costs far less per element than hashing the whole tag; a miss falls back
+// to the map of every spelling met so far.
+template <class V>
+class TagCache {
+ public:
+  template <class Lookup>
+  const V& get(std::string_view tag, Lookup lookup) {
+    Line& line = lines_[lineOf(tag)];
+    if (line.filled && line.tag == tag) return line.value;
+    auto [it, fresh] = all_.try_emplace(tag);
+    if (fresh) it->second = lookup(tag);
+    line = Line{tag, it->second, true};
+    return it->second;
+  }
+
+ private:
+  static size_t lineOf(std::string_view tag) {
+    if (tag.empty()) return 0;
+    auto c = [&](size_t i) { return static_cast<unsigned char>(tag[i]); };
+    return (tag.size() * 31 + c(0) * 7 + c(tag.size() - 1) * 3 + c(tag.size() / 2)) % kLines;
+  }
+  static constexpr size_t kLines = 256;
+  struct Line {
+    std::string_view tag;  // the texts live in the parsed document
+    V value{};
+    bool filled = false;
+  };
+  Line lines_[kLines];
+  std::unordered_map<std::string_view, V> all_;
+};
+
 constexpr size_t kResolveRoom = 2;
 constexpr size_t kSymbolResolveRoom = 5;
 constexpr size_t kSymbolLinks = 6;  // diagram, rect, object, styles
@@ -65,8 +99,8 @@ constexpr size_t kSymbolLinks = 6;  // diagram, rect, object, styles
 // An attribute element's tag, looked up once: the property it feeds (null
 // for an unknown tag, empty for one left out) and its integer twin.
 struct AttributeSlot {
-  const std::string_view* name;
-  const std::string_view* intName;
+  const std::string_view* name = nullptr;
+  const std::string_view* intName = nullptr;
 };
 
 class ObjectBuilder {
@@ -87,7 +121,7 @@ class ObjectBuilder {
       return nullptr;
     }
     const std::string_view* type =
-        remembered(objectTypes_, splitTag(e.name()).local, LookupObjectTag);
+        objectTypes_.get(splitTag(e.name()).local, LookupObjectTag);
     if (!type) return nullptr;
 
     // The attribute tags are looked up first so that the object's
@@ -145,24 +179,12 @@ class ObjectBuilder {
   }
 
  private:
-  // A file spells each tag the same way thousands of times: each exact
-  // spelling is looked up in the vocabulary once (here and below).
   AttributeSlot attributeSlot(std::string_view local) {
-    auto [it, fresh] = attributeSlots_.try_emplace(local, AttributeSlot{nullptr, nullptr});
-    if (fresh) {
-      AttributeSlot& slot = it->second;
-      slot.name = LookupAttributeTag(local);
+    return attributeSlots_.get(local, [](std::string_view tag) {
+      AttributeSlot slot{LookupAttributeTag(tag), nullptr};
       if (slot.name && !slot.name->empty()) slot.intName = IntegerPropertyFor(*slot.name);
-    }
-    return it->second;
-  }
-
-  using Names = std::unordered_map<std::string_view, const std::string_view*>;
-  static const std::string_view* remembered(Names& names, std::string_view local,
-                                            const std::string_view* (*lookup)(std::string_view)) {
-    auto [it, fresh] = names.try_emplace(local, nullptr);
-    if (fresh) it->second = lookup(local);
-    return it->second;
+      return slot;
+    });
   }
 
   void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, AttributeSlot slot) {
@@ -186,7 +208,7 @@ class ObjectBuilder {
 
   // False when building a member failed; the error is in err_.
   bool addCollection(DMObject* o, const pugi::xml_node& coll, const Tag& tag, int depth) {
-    const std::string_view* list = remembered(collectionLists_, tag.local, LookupCollectionTag);
+    const std::string_view* list = collectionLists_.get(tag.local, LookupCollectionTag);
     if (!list) {
       index_.log("NOT C", tag.local);
       return true;
@@ -222,10 +244,10 @@ class ObjectBuilder {
   DMIndex& index_;
   std::string& err_;
   std::vector<AttributeSlot> slots_;
-  // By the tag's local name as written; the texts live in the document.
-  std::unordered_map<std::string_view, AttributeSlot> attributeSlots_;
-  Names objectTypes_;
-  Names collectionLists_;
+  // By the tag's local name as written.
+  TagCache<AttributeSlot> attributeSlots_;
+  TagCache<const std::string_view*> objectTypes_;
+  TagCache<const std::string_view*> collectionLists_;
   std::string text_;
   bool textMayBeIncomplete_ = false;
 };
