@@ -105,7 +105,7 @@ export function isLow(c: number): boolean {
 }
 
 /** Values of the hexadecimal digits by character code, -1 for anything else. */
-const HEX = new Int8Array(128).fill(-1);
+export const HEX = new Int8Array(128).fill(-1);
 for (let d = 0; d < 16; d++) {
   HEX["0123456789ABCDEF".charCodeAt(d)] = d;
   HEX["0123456789abcdef".charCodeAt(d)] = d;

@@ -3,7 +3,7 @@
 // position, so walking a record allocates nothing but the values it keeps.
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
-import { DecodeError, hasSurrogates, hexDigit, isLow } from "./cursor";
+import { DecodeError, HEX, hasSurrogates, isLow } from "./cursor";
 import { FieldScratch, needsEscape } from "./fields";
 import type { ModelStore } from "./store";
 
@@ -19,6 +19,8 @@ const SLOTS = 4096;
  */
 export class ShortTexts {
   private readonly slots: (string | undefined)[] = new Array(SLOTS);
+  /** The hash of each slot's text: most texts that miss are told apart without reading the slot's. */
+  private readonly hashes = new Int32Array(SLOTS);
 
   /** The text s[from, to), the copy kept when there is one. */
   get(s: string, from: number, to: number): string {
@@ -44,12 +46,15 @@ export class ShortTexts {
 
   private find(s: string, from: number, to: number, h: number): string {
     const slot = (h ^ (h >>> 13)) & (SLOTS - 1);
-    const t = this.slots[slot];
-    if (t !== undefined && t.length === to - from) {
-      let i = 0;
-      while (i < t.length && t.charCodeAt(i) === s.charCodeAt(from + i)) i++;
-      if (i === t.length) return t;
+    if (this.hashes[slot] === h) {
+      const t = this.slots[slot];
+      if (t !== undefined && t.length === to - from) {
+        let i = 0;
+        while (i < t.length && t.charCodeAt(i) === s.charCodeAt(from + i)) i++;
+        if (i === t.length) return t;
+      }
     }
+    this.hashes[slot] = h;
     return (this.slots[slot] = s.slice(from, to));
   }
 }
@@ -121,7 +126,8 @@ export class Reader {
     if (p + n > end) throw this.short(n);
     let v = 0;
     for (let i = 0; i < n; i++) {
-      const d = hexDigit(s.charCodeAt(p + i));
+      const c = s.charCodeAt(p + i);
+      const d = c < 128 ? HEX[c] : -1;
       if (d < 0) throw new DecodeError(`hexadecimal digit expected at ${p + i}`);
       v = v * 16 + d;
     }
