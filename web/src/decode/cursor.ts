@@ -83,9 +83,11 @@ export class Cursor {
   /** n hexadecimal digits as a number. */
   hex(n: number): number {
     if (this.pos + n > this.end) throw this.short(n);
+    const s = this.s;
     let v = 0;
     for (let i = 0; i < n; i++) {
-      const d = hexDigit(this.s.charCodeAt(this.pos + i));
+      const c = s.charCodeAt(this.pos + i);
+      const d = c < 128 ? HEX[c] : -1;
       if (d < 0) throw new DecodeError(`hexadecimal digit expected at ${this.pos + i}`);
       v = v * 16 + d;
     }

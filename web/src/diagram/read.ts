@@ -1,6 +1,6 @@
 // Reading the symbol fields of a diagram record into the diagram's
 // content: boxes by position, links and free shapes with their sub-fields.
-import { Cursor, type Diagram, type DiagramReaders, type ModelStore } from "../decode";
+import { Cursor, type Diagram, type DiagramReaders, hexDigit, type ModelStore } from "../decode";
 import { escapeHtml } from "../shared/escape";
 import { hitBoxes } from "./hitbox";
 import { prepareLink } from "./linkgeom";
@@ -34,8 +34,11 @@ export function signed(v: number): number {
 const symbolCursor = new Cursor("");
 const pointCursor = new Cursor("");
 
+/** "#" and the six hexadecimal digits, or empty for anything else. */
 function colour(v: string): string {
-  return /^[0-9A-Fa-f]{6}$/.test(v) ? "#" + v : "";
+  if (v.length !== 6) return "";
+  for (let i = 0; i < 6; i++) if (hexDigit(v.charCodeAt(i)) < 0) return "";
+  return "#" + v;
 }
 
 function points(v: string): Pt[] {
