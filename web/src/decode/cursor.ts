@@ -83,14 +83,7 @@ export class Cursor {
   /** n hexadecimal digits as a number. */
   hex(n: number): number {
     if (this.pos + n > this.end) throw this.short(n);
-    const s = this.s;
-    let v = 0;
-    for (let i = 0; i < n; i++) {
-      const c = s.charCodeAt(this.pos + i);
-      const d = c < 128 ? HEX[c] : -1;
-      if (d < 0) throw new DecodeError(`hexadecimal digit expected at ${this.pos + i}`);
-      v = v * 16 + d;
-    }
+    const v = hexAt(this.s, this.pos, n);
     this.pos += n;
     return v;
   }
@@ -106,13 +99,36 @@ export function isLow(c: number): boolean {
   return c >= 0xdc00 && c <= 0xdfff;
 }
 
-/** Values of the hexadecimal digits by character code, -1 for anything else. */
-export const HEX = new Int8Array(128).fill(-1);
+/**
+ * Values of the hexadecimal digits by character code, -1 for anything
+ * else; one entry per UTF-16 code unit, so a lookup needs no range check.
+ */
+export const HEX = new Int8Array(0x10000).fill(-1);
 for (let d = 0; d < 16; d++) {
   HEX["0123456789ABCDEF".charCodeAt(d)] = d;
   HEX["0123456789abcdef".charCodeAt(d)] = d;
 }
 
 export function hexDigit(c: number): number {
-  return c < 128 ? HEX[c] : -1;
+  return HEX[c] ?? -1;
+}
+
+/**
+ * The n hexadecimal digits of s at p; every digit is looked up before the
+ * one check, and only a failed check looks for the first bad digit.
+ */
+export function hexAt(s: string, p: number, n: number): number {
+  let v = 0;
+  let bad = 0;
+  for (let i = 0; i < n; i++) {
+    const d = HEX[s.charCodeAt(p + i)];
+    bad |= d;
+    v = v * 16 + d;
+  }
+  if (bad < 0) {
+    let i = 0;
+    while (HEX[s.charCodeAt(p + i)] >= 0) i++;
+    throw new DecodeError(`hexadecimal digit expected at ${p + i}`);
+  }
+  return v;
 }

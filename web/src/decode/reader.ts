@@ -3,7 +3,7 @@
 // position, so walking a record allocates nothing but the values it keeps.
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
-import { DecodeError, HEX, hasSurrogates, isLow } from "./cursor";
+import { DecodeError, hasSurrogates, hexAt, isLow } from "./cursor";
 import { FieldScratch, needsEscape } from "./fields";
 import type { ModelStore } from "./store";
 
@@ -121,19 +121,13 @@ export class Reader {
 
   /** n hexadecimal digits as a number. */
   hex(n: number, end: number): number {
-    const s = this.s;
     const p = this.pos;
     if (p + n > end) throw this.short(n);
-    let v = 0;
-    for (let i = 0; i < n; i++) {
-      const c = s.charCodeAt(p + i);
-      const d = c < 128 ? HEX[c] : -1;
-      if (d < 0) throw new DecodeError(`hexadecimal digit expected at ${p + i}`);
-      v = v * 16 + d;
-    }
+    const v = hexAt(this.s, p, n);
     this.pos = p + n;
     return v;
   }
+
 
   /**
    * A field header (5 digits: length × 32 + tag): leaves pos at the start
