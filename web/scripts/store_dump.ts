@@ -5,8 +5,9 @@
 // of left-out symbols. Damaged copies of each model (a digit spoiled, a
 // paragraph cut short) are dumped too, for the error behaviour.
 //   node scripts/run.mjs store_dump <output folder> [converter]
+// (the converter: VANTOREL_CONVERT, else the usual build folders)
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { Decoder, ModelStore } from "../src/decode";
 import { diagramReaders } from "../src/diagram/read";
@@ -94,7 +95,12 @@ function damaged(paragraphs: string[]): [string, string[]][] {
   return out;
 }
 
-const [outDir, converter = "../build-webspeed/bin/tools/vantorel-convert"] = process.argv.slice(2);
+const [outDir, given] = process.argv.slice(2);
+const converter =
+  given ??
+  process.env.VANTOREL_CONVERT ??
+  ["../build/tools/vantorel-convert", "../build-web/tools/vantorel-convert"].find((p) => existsSync(p)) ??
+  "vantorel-convert";
 const corpus = process.env.VANTOREL_CORPUS_DIR ?? "../../shared/corpus";
 mkdirSync(outDir, { recursive: true });
 for (const f of readdirSync(corpus).filter((f) => /\.(ldm|pdm)$/i.test(f)).sort()) {
