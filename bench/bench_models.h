@@ -2,6 +2,8 @@
 // VANTOREL_BENCH_MODEL (paths separated by colons).
 #pragma once
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,4 +22,15 @@ inline std::vector<std::string> BenchModelPaths(int argc, char** argv) {
     }
   }
   return paths;
+}
+
+// Keeps the memory a run frees for the next run instead of giving it back
+// to the system. Fresh pages cost a fault each, which on virtual machines
+// can outweigh the work measured, and whether the allocator gives memory
+// back depends on the order of the last frees, so that two versions of the
+// same code could be compared on page faults alone. With this setting the
+// converter and the bare parse it is compared with both run on warm memory.
+inline void KeepFreedMemory() {
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // the largest the allocator takes
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }

@@ -30,7 +30,7 @@
 #include "convert/encode.h"
 #include "convert/resolve.h"
 #include "convert/xml_reader.h"
-#include "model_paths.h"
+#include "bench_models.h"
 
 namespace {
 
@@ -126,8 +126,9 @@ void BM_Convert(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
-  std::vector<std::string> paths = vantorel::bench::ModelPaths(argc, argv);
+  std::vector<std::string> paths = BenchModelPaths(argc, argv);
   if (paths.empty()) {
     std::fprintf(stderr,
                  "usage: convert_bench [benchmark flags] MODEL_FILE...  (or VANTOREL_BENCH_MODEL)\n"

@@ -88,6 +88,7 @@ void BM_Encode(benchmark::State& state, const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
   std::vector<std::string> paths = BenchModelPaths(argc, argv);
   if (paths.empty()) {

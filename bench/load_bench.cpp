@@ -140,6 +140,7 @@ int peakMemory(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--peak-memory") == 0) return peakMemory(argv[2]);
 
+  KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
   std::vector<std::string> paths = BenchModelPaths(argc, argv);
   if (paths.empty()) {

@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "block_pool.h"
 #include "dm_object.h"
 #include "id_table.h"
 #include "log.h"
-#include "text_store.h"
 
 namespace vantorel {
 
@@ -59,7 +58,7 @@ class DMIndex {
   size_t ObjectCount() const { return arena_.size(); }
 
   // A copy of text kept as long as this index (the objects' text values).
-  std::string_view KeepText(std::string_view text) { return texts_.Keep(text); }
+  std::string_view KeepText(std::string_view text) { return pool_.Keep(text); }
   // The upload's file, parsed in place: the objects' texts read from it
   // are views into these bytes, so they stay with the index.
   std::string& Source() { return source_; }
@@ -69,9 +68,9 @@ class DMIndex {
 
  private:
   std::string source_;
-  TextStore texts_;
-  // The objects' maps; declared before the objects, which go first.
-  std::pmr::monotonic_buffer_resource pool_;
+  // The objects' maps, lists and texts; declared before the objects,
+  // which go first.
+  BlockPool pool_;
   std::deque<DMObject> arena_;
 };
 

@@ -7,6 +7,8 @@ namespace vantorel {
 namespace {
 const std::vector<DMObject*> kEmptyObjects;
 const std::vector<int64_t> kEmptyInts;
+// Never filled, so no pool is ever asked for memory through it.
+const ObjectList kEmptyObjectList;
 
 [[noreturn]] void wrongKind(const DMObject& o, std::string_view name, const char* want,
                             const char* got) {
@@ -28,16 +30,16 @@ const char* KindName(const Value& v) {
 
 void DMObject::AddChildObject(std::string_view name, DMObject* child) {
   ChildList* l = ChildObjects.find(name);
-  if (!l) l = &ChildObjects.set(name, std::vector<DMObject*>{});
-  auto* objs = std::get_if<std::vector<DMObject*>>(l);
+  if (!l) l = &ChildObjects.set(name, ObjectList(ChildObjects.pool()));
+  auto* objs = std::get_if<ObjectList>(l);
   if (!objs) throw WrongKind("list " + std::string(name) + " of " + Name + " holds integers");
   objs->push_back(child);
 }
 
 void DMObject::AddChildObject(std::string_view name, int64_t value) {
   ChildList* l = ChildObjects.find(name);
-  if (!l) l = &ChildObjects.set(name, std::vector<int64_t>{});
-  auto* ints = std::get_if<std::vector<int64_t>>(l);
+  if (!l) l = &ChildObjects.set(name, IntList(ChildObjects.pool()));
+  auto* ints = std::get_if<IntList>(l);
   if (!ints) throw WrongKind("list " + std::string(name) + " of " + Name + " holds objects");
   ints->push_back(value);
 }
@@ -86,17 +88,17 @@ bool DMObject::GetAObjectOrProperty(std::string_view name, Value& out) const {
   return false;
 }
 
-const std::vector<DMObject*>& DMObject::ChildNodes(std::string_view name) const {
+const ObjectList& DMObject::ChildNodes(std::string_view name) const {
   const ChildList* l = ChildObjects.find(name);
-  if (!l) return kEmptyObjects;
-  if (const auto* objs = std::get_if<std::vector<DMObject*>>(l)) return *objs;
+  if (!l) return kEmptyObjectList;
+  if (const auto* objs = std::get_if<ObjectList>(l)) return *objs;
   throw WrongKind("list " + std::string(name) + " of " + Name + " holds integers, not objects");
 }
 
 std::vector<int64_t> DMObject::IntChildNode(std::string_view name) const {
   const ChildList* l = ChildObjects.find(name);
   if (!l) return {};
-  if (const auto* ints = std::get_if<std::vector<int64_t>>(l)) return *ints;
+  if (const auto* ints = std::get_if<IntList>(l)) return {ints->begin(), ints->end()};
   throw WrongKind("list " + std::string(name) + " of " + Name + " holds objects, not integers");
 }
 

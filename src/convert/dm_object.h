@@ -34,7 +34,10 @@ using Value = std::variant<Text, int64_t, DMObject*, std::vector<DMObject*>,
                            std::vector<int64_t>, std::vector<TextPair>>;
 
 // A named list in ChildObjects holds objects, or (for style records) integers.
-using ChildList = std::variant<std::vector<DMObject*>, std::vector<int64_t>>;
+// Its lists come from the upload's pool, like the maps holding them.
+using ObjectList = std::pmr::vector<DMObject*>;
+using IntList = std::pmr::vector<int64_t>;
+using ChildList = std::variant<ObjectList, IntList>;
 
 // Raised when a value of one kind is read as another. It aborts the
 // conversion of one upload; the upload task catches it.
@@ -55,6 +58,7 @@ class FlatMap {
   // The entries come from the upload's pool: thousands of objects each
   // hold a few maps, and the pool frees them all at once.
   explicit FlatMap(std::pmr::memory_resource* pool) : entries_(pool) {}
+  std::pmr::memory_resource* pool() const { return entries_.get_allocator().resource(); }
 
   const V* find(std::string_view key) const {
     for (const auto& e : entries_)
@@ -128,6 +132,10 @@ class DMObject {
   void AddChildObject(std::string_view name, DMObject* child);
   void AddChildObject(std::string_view name, int64_t value);
   void SetChildObject(std::string_view name, DMObject* child) { ChildObject.set(name, child); }
+  // Sets the named list to a copy of list.
+  void SetChildList(std::string_view name, const std::vector<DMObject*>& list) {
+    ChildObjects.set(name, ObjectList(list.begin(), list.end(), ChildObjects.pool()));
+  }
 
   // Accessors: an absent value gives the documented empty result; a value
   // of another kind throws WrongKind.
@@ -141,10 +149,13 @@ class DMObject {
   bool HasProperty(std::string_view name) const { return Properties.contains(name); }
 
   // A fresh copy of the named list (empty when absent).
-  std::vector<DMObject*> RawChildNode(std::string_view name) const { return ChildNodes(name); }
+  std::vector<DMObject*> RawChildNode(std::string_view name) const {
+    const ObjectList& l = ChildNodes(name);
+    return {l.begin(), l.end()};
+  }
   std::vector<int64_t> IntChildNode(std::string_view name) const;
   // The named list without copying (a shared empty list when absent).
-  const std::vector<DMObject*>& ChildNodes(std::string_view name) const;
+  const ObjectList& ChildNodes(std::string_view name) const;
   bool HasChildList(std::string_view name) const { return ChildObjects.contains(name); }
   DMObject* OneChildNode(std::string_view name) const;
 

@@ -91,7 +91,7 @@ const DMObject* memberToEncode(const DMObject& o, std::string_view target, const
 
 }  // namespace
 
-void encodeObjectArray(const std::vector<DMObject*>& objects, int kind, bool splittable,
+void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splittable,
                        std::string_view target, EncodeResult& result) {
   if (objects.empty()) return;
   const Log& log = result.BelongIndex->log;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,7 +137,7 @@ void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> list
 // The object dispatcher: chooses the record writer by type name. An empty
 // record means that nothing is written for the object.
 EncodedRecord encodeAObject(const DMObject& o);
-void encodeObjectArray(const std::vector<DMObject*>& objects, int kind, bool splittable,
+void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splittable,
                        std::string_view target, EncodeResult& result);
 void encodePackageObject(const DMObject& package, EncodeResult& result);
 

@@ -139,7 +139,7 @@ void doDialogStyle(DMObject& diagram) {
   diagram.SetChildObject("tableFilterStyle", styles.getTableFilterStyle(text));
   diagram.SetChildObject("viewFilterStyle", styles.getViewFilterStyle(text));
   diagram.SetProperty("procedureFilterStyle", styles.getProcedureFilterStyle(text));
-  diagram.ChildObjects.set("defaultFCLFStyle", styles.getDefaultFCLFStyle(text));
+  diagram.SetChildList("defaultFCLFStyle", styles.getDefaultFCLFStyle(text));
 }
 
 void doSymbolConvert(DMObject& diagram) {

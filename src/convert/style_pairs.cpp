@@ -41,7 +41,7 @@ std::string sectionColor(std::string_view section, std::string_view key, const c
   return color;
 }
 
-const std::vector<DMObject*>& slotFonts(const DMObject* symbolFontStyle) {
+const ObjectList& slotFonts(const DMObject* symbolFontStyle) {
   const auto& fonts = symbolFontStyle->ChildNodes("fontStyles");
   if (fonts.size() != kFontSlotNames.size())
     throw std::logic_error("symbol font style without its 19 font slots");

@@ -90,7 +90,7 @@ struct HandDiagram {
     diagram->SetChildObject("tableFilterStyle", s.mgr.getTableFilterStyle(""));
     diagram->SetChildObject("viewFilterStyle", s.mgr.getViewFilterStyle(""));
     diagram->SetProperty("shortcutFilterStyle", s.mgr.getShortcutFilterStyle(""));
-    diagram->ChildObjects.set("defaultFCLFStyle", s.mgr.getDefaultFCLFStyle(""));
+    diagram->SetChildList("defaultFCLFStyle", s.mgr.getDefaultFCLFStyle(""));
   }
   DMObject* rect(int64_t w, int64_t h) {
     DMObject* r = s.index->NewDMObject("rect");

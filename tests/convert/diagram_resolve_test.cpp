@@ -2,6 +2,8 @@
 // per-symbol styles, free shapes and texts.
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "convert/resolve_diagram.h"
 #include "convert/style_mgr.h"
 #include "load_helpers.h"
@@ -12,7 +14,7 @@ namespace {
 using test::LoadFixture;
 using test::ResolveBody;
 
-std::vector<std::string> Cids(const std::vector<DMObject*>& l) {
+std::vector<std::string> Cids(std::span<DMObject* const> l) {
   std::vector<std::string> r;
   for (auto* o : l) r.emplace_back(o->RawProperty("cid"));
   return r;

@@ -139,7 +139,7 @@ TEST(EncodeFraming, ValuesThatDoNotFitFailTheConversion) {
     EncodeResult r;
     r.BelongIndex = m.index.get();
     try {
-      encodeObjectArray({o}, 2, true, o->Name, r);
+      encodeObjectArray(std::vector<DMObject*>{o}, 2, true, o->Name, r);
       ADD_FAILURE() << c.what << ": no failure";
     } catch (const ModelTooLarge& e) {
       std::string msg = e.what();
@@ -220,7 +220,7 @@ TEST(EncodeFraming, ListsWithoutRecordsWriteAnEmptyBlockOrNothing) {
   r.BelongIndex = m.index.get();
   encodeObjectArray({}, 10, true, "user", r);                        // no list: nothing
   DMObject* lonely = m.make("relationShip", 4, {{"name", T("R")}});  // no entities: no record
-  encodeObjectArray({lonely}, 4, true, "relationShip", r);
+  encodeObjectArray(std::vector<DMObject*>{lonely}, 4, true, "relationShip", r);
   auto data = r.convertToModelData();
   EXPECT_EQ(data, std::vector<std::string>{"000100000004"});
 }

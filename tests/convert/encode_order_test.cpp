@@ -115,7 +115,7 @@ TEST(EncodeOrder, MembersThatAreNotWhatTheListHolds) {
 
   EncodeResult r;
   r.BelongIndex = m.index.get();
-  encodeObjectArray({table, toEntity, toTable, dangling}, 2, true, "entity", r);
+  encodeObjectArray(std::vector<DMObject*>{table, toEntity, toTable, dangling}, 2, true, "entity", r);
   auto data = r.convertToModelData();
   // Only the shortcut's target entity is written, under its own id.
   std::string body = R("00010000" + F(0, "E"));
