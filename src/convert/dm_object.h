@@ -98,10 +98,13 @@ class FlatMap {
 
  private:
   // Length and first letter before the rest: names of one length mostly
-  // differ in their first letter.
+  // differ in their first letter. Names are short, and a plain loop beats
+  // calling the library's comparison for each.
   static bool same(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (b.empty() || a[0] == b[0]) &&
-           std::char_traits<char>::compare(a.data(), b.data(), b.size()) == 0;
+    if (a.size() != b.size() || (!b.empty() && a[0] != b[0])) return false;
+    for (size_t i = 1; i < b.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
   }
   std::pmr::vector<Entry> entries_;
 };

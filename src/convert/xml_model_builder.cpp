@@ -111,8 +111,11 @@ class ObjectBuilder {
   // that drops whitespace between elements may have lost some of it.
   bool textMayBeIncomplete() const { return textMayBeIncomplete_; }
 
-  DMObject* make(const pugi::xml_node& e, int depth) {
-    if (splitTag(e.name()).prefix != 'O') {
+  DMObject* make(const pugi::xml_node& e, int depth) { return make(e, splitTag(e.name()), depth); }
+
+ private:
+  DMObject* make(const pugi::xml_node& e, const Tag& own, int depth) {
+    if (own.prefix != 'O') {
       err_ = "need O";
       return nullptr;
     }
@@ -120,23 +123,26 @@ class ObjectBuilder {
       err_ = "模型对象嵌套过深(超过" + std::to_string(kMaxObjectDepth) + "层)，文件可能已损坏";
       return nullptr;
     }
-    const std::string_view* type =
-        objectTypes_.get(splitTag(e.name()).local, LookupObjectTag);
+    const std::string_view* type = objectTypes_.get(own.local, LookupObjectTag);
     if (!type) return nullptr;
 
-    // The attribute tags are looked up first so that the object's
-    // properties get their room at once; members built below push their
-    // own slots after these and take them away again.
-    const size_t firstSlot = slots_.size();
+    // The element's children are split and their attribute tags looked up
+    // first, so that the object's properties get their room at once;
+    // members built below push their own children after these and take
+    // them away again.
+    const size_t first = children_.size();
     size_t properties = 0;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
-      Tag tag = splitTag(c.name());
-      if (tag.prefix != 'A') continue;
-      AttributeSlot slot = attributeSlot(tag.local);
-      if (slot.name && !slot.name->empty()) properties += slot.intName ? 2 : 1;
-      slots_.push_back(slot);
+      Child child{c, splitTag(c.name()), {}};
+      if (child.tag.prefix == 'A') {
+        child.slot = attributeSlot(child.tag.local);
+        if (child.slot.name && !child.slot.name->empty())
+          properties += child.slot.intName ? 2 : 1;
+      }
+      children_.push_back(child);
     }
+    const size_t end = children_.size();
 
     DMObject* o = index_.NewDMObject(*type);
     pugi::xml_attribute id = e.attribute("Id");
@@ -151,25 +157,24 @@ class ObjectBuilder {
     if (id) o->SetProperty("cid", keptText(id.value()));
     if (ref) o->SetProperty("ref", keptText(ref.value()));
 
-    size_t nextSlot = firstSlot;
-    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      Tag tag = splitTag(c.name());
-      switch (tag.prefix) {
+    // By index: building a member adds to (and may move) children_.
+    for (size_t i = first; i < end; ++i) {
+      const Child c = children_[i];
+      switch (c.tag.prefix) {
         case 'A':
-          setAttribute(o, c, tag, slots_[nextSlot++]);
+          setAttribute(o, c.node, c.tag, c.slot);
           break;
         case 'C':
-          if (!addCollection(o, c, tag, depth)) return nullptr;
+          if (!addCollection(o, c.node, c.tag, depth)) return nullptr;
           break;
         case 'O':
-          index_.log("奇怪的O: ", startTag(c));
+          index_.log("奇怪的O: ", startTag(c.node));
           break;
         default:
           break;
       }
     }
-    slots_.resize(firstSlot);
+    children_.resize(first);
 
     if (!o->RawProperty("code").empty() || !o->RawProperty("name").empty())
       o->SetID(index_.GetNextSeq(o->Name));
@@ -178,7 +183,6 @@ class ObjectBuilder {
     return o;
   }
 
- private:
   AttributeSlot attributeSlot(std::string_view local) {
     return attributeSlots_.get(local, [](std::string_view tag) {
       AttributeSlot slot{LookupAttributeTag(tag), nullptr};
@@ -215,8 +219,10 @@ class ObjectBuilder {
     }
     if (list->empty()) return true;
     for (pugi::xml_node m = coll.first_child(); m; m = m.next_sibling()) {
-      if (m.type() != pugi::node_element || splitTag(m.name()).prefix != 'O') continue;
-      DMObject* child = make(m, depth + 1);
+      if (m.type() != pugi::node_element) continue;
+      Tag tag = splitTag(m.name());
+      if (tag.prefix != 'O') continue;
+      DMObject* child = make(m, tag, depth + 1);
       if (!err_.empty()) return false;
       if (child)
         o->AddChildObject(*list, child);
@@ -243,7 +249,13 @@ class ObjectBuilder {
 
   DMIndex& index_;
   std::string& err_;
-  std::vector<AttributeSlot> slots_;
+  // The element children of the objects being built, innermost last.
+  struct Child {
+    pugi::xml_node node;
+    Tag tag;
+    AttributeSlot slot;
+  };
+  std::vector<Child> children_;
   // By the tag's local name as written.
   TagCache<AttributeSlot> attributeSlots_;
   TagCache<const std::string_view*> objectTypes_;

@@ -70,10 +70,11 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
     if (!model) return "没有找到合适的Model入口";
 
     // About one object with an id in every five hundred bytes: sizing the
-    // lookup from the file saves growing it again and again. Far fewer
+    // lookups from the file saves growing them again and again. Fewer
     // carry an objectId (a diagram's symbols have none), so that lookup
-    // grows as it fills.
+    // starts at half the size and grows if it must.
     index->CIDIndex.reserve(bytes.size() / kBytesPerId);
+    index->OBJIDIndex.reserve(bytes.size() / (2 * kBytesPerId));
     std::string err;
     bool textMayBeIncomplete = false;
     DMObject* root = autoMakeOneObject(model, *index, err, &textMayBeIncomplete);
