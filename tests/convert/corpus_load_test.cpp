@@ -155,13 +155,12 @@ TEST(Corpus, EveryModelLoadsResolvesAndKeepsItsObjects) {
       EXPECT_EQ(views, tree.views);
     }
 
-    for (const auto& [cid, o] : r->index().CIDIndex) {
-      for (const auto& [name, value] : o->Properties) {
+    r->index().CIDIndex.ForEach([](std::string_view cid, const DMObject* o) {
+      for (const auto& [name, value] : o->Properties)
         if (const auto* s = std::get_if<Text>(&value)) {
-          ASSERT_TRUE(IsValidUtf8(s->view)) << cid << " " << name;
+          EXPECT_TRUE(IsValidUtf8(s->view)) << cid << " " << name;
         }
-      }
-    }
+    });
   }
 }
 
