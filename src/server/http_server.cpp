@@ -26,6 +26,34 @@ bool routedByHttplib(const std::string& method) {
          method == "OPTIONS" || method == "PATCH";
 }
 
+// httplib answers in brotli whenever a client accepts it, at brotli's
+// slowest setting: tens of milliseconds for one model paragraph, many times
+// what the smaller answer saves on a team's network, and a browser loads a
+// model one paragraph after another. gzip costs about a millisecond, so
+// brotli is taken out of what the client accepts before httplib reads it.
+// The request is httplib's own, not const; only its handlers see it as const.
+void dropBrotli(const httplib::Request& req) {
+  auto& headers = const_cast<httplib::Headers&>(req.headers);
+  auto [from, to] = headers.equal_range("Accept-Encoding");
+  for (auto it = from; it != to; ++it) {
+    std::string kept;
+    const std::string& value = it->second;
+    for (size_t start = 0; start <= value.size();) {
+      size_t comma = value.find(',', start);
+      if (comma == std::string::npos) comma = value.size();
+      std::string token = value.substr(start, comma - start);
+      size_t b = token.find_first_not_of(" \t"), e = token.find_last_not_of(" \t");
+      token = b == std::string::npos ? "" : token.substr(b, e - b + 1);
+      std::string name = token.substr(0, token.find(';'));
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+      if (!token.empty() && name != "br" && name != "BR" && name != "Br" && name != "bR")
+        kept += (kept.empty() ? "" : ", ") + token;
+      start = comma + 1;
+    }
+    it->second = kept;
+  }
+}
+
 }  // namespace
 
 HttpServer::HttpServer() {
@@ -46,6 +74,7 @@ HttpServer::HttpServer() {
   server_.Post("/upload", [this](const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader& reader) { serveStreamed(req, res, reader); });
   server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+    dropBrotli(req);
     if (routedByHttplib(req.method)) return httplib::Server::HandlerResponse::Unhandled;
     router_.Serve(req, res);
     return httplib::Server::HandlerResponse::Handled;

@@ -138,6 +138,27 @@ TEST_F(Http, TheLoginFilterGuardsTheModelEndpoints) {
   }
 }
 
+// Brotli at httplib's setting takes tens of milliseconds per paragraph; a
+// browser that accepts it must still get gzip (or plain) answers.
+TEST_F(Http, AnswersAreNeverBrotli) {
+  struct Case {
+    const char* accepts;
+    const char* encoding;
+  } cases[] = {
+      {"gzip, deflate, br", "gzip"}, {"br", ""},           {"br;q=1.0, gzip;q=0.8", "gzip"},
+      {"BR,gzip", "gzip"},           {"deflate", ""},      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.accepts);
+    httplib::Client client = server_->Client();
+    client.set_decompress(false);
+    auto res = client.Get("/", {{"Accept-Encoding", c.accepts}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Encoding"), c.encoding);
+  }
+}
+
 TEST_F(Http, ManyRequestsOnOneConnection) {
   auto cli = server_->Client();
   cli.set_keep_alive(true);
