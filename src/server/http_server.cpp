@@ -2,6 +2,9 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "server/reply.h"
 #include "server/routers.h"
 #include "server/upload_form.h"
@@ -33,21 +36,22 @@ bool routedByHttplib(const std::string& method) {
 // brotli is taken out of what the client accepts before httplib reads it.
 // The request is httplib's own, not const; only its handlers see it as const.
 void dropBrotli(const httplib::Request& req) {
+  auto isBrotli = [](std::string_view token) {
+    std::string_view name = token.substr(0, token.find(';'));
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    return name.size() == 2 && (name[0] | 0x20) == 'b' && (name[1] | 0x20) == 'r';
+  };
   auto& headers = const_cast<httplib::Headers&>(req.headers);
   auto [from, to] = headers.equal_range("Accept-Encoding");
   for (auto it = from; it != to; ++it) {
     std::string kept;
-    const std::string& value = it->second;
+    std::string_view value = it->second;
     for (size_t start = 0; start <= value.size();) {
-      size_t comma = value.find(',', start);
-      if (comma == std::string::npos) comma = value.size();
-      std::string token = value.substr(start, comma - start);
-      size_t b = token.find_first_not_of(" \t"), e = token.find_last_not_of(" \t");
-      token = b == std::string::npos ? "" : token.substr(b, e - b + 1);
-      std::string name = token.substr(0, token.find(';'));
-      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
-      if (!token.empty() && name != "br" && name != "BR" && name != "Br" && name != "bR")
-        kept += (kept.empty() ? "" : ", ") + token;
+      size_t comma = std::min(value.find(',', start), value.size());
+      std::string_view token = value.substr(start, comma - start);
+      while (!token.empty() && (token.front() == ' ' || token.front() == '\t')) token.remove_prefix(1);
+      while (!token.empty() && (token.back() == ' ' || token.back() == '\t')) token.remove_suffix(1);
+      if (!token.empty() && !isBrotli(token)) (kept += kept.empty() ? "" : ", ") += token;
       start = comma + 1;
     }
     it->second = kept;
