@@ -107,7 +107,8 @@ int main(int argc, char** argv) {
   std::string resolveErr = DoAfterLoaded(model.root);
 
   std::map<std::string, int64_t> types;
-  model.index->CIDIndex.ForEach([&](std::string_view, const DMObject* o) { ++types[o->Name]; });
+  model.index->CIDIndex.ForEach(
+      [&](std::string_view, const DMObject* o) { ++types[std::string(o->Name)]; });
   std::printf("objects: %zu made, %zu with an id\n", model.index->ObjectCount(),
               model.index->CIDIndex.size());
   for (const auto& [name, n] : types) std::printf("  %-26s %lld\n", name.c_str(), static_cast<long long>(n));

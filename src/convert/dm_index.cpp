@@ -1,5 +1,7 @@
 #include "dm_index.h"
 
+#include <new>
+
 #include "style_mgr.h"
 
 namespace vantorel {
@@ -34,10 +36,18 @@ DMIndex::DMIndex(Log l) : log(std::move(l)) {
   styleMgr = NewStyleMgr(this);
 }
 
-DMIndex::~DMIndex() = default;
+// The pool takes everything else with it; visiting every object to run
+// destructors that would only give memory back to the pool costs a tenth
+// of a conversion.
+DMIndex::~DMIndex() {
+  for (DMObject* o : objects_)
+    if (o->OwnsMemory()) o->~DMObject();
+}
 
 DMObject* DMIndex::NewDMObject(std::string_view name) {
-  return &arena_.emplace_back(std::string(name), this, &pool_);
+  void* at = pool_.allocate(sizeof(DMObject), alignof(DMObject));
+  objects_.push_back(new (at) DMObject(pool_.Keep(name), this, &pool_));
+  return objects_.back();
 }
 
 int64_t DMIndex::GetNextSeq(std::string_view typeName) {
@@ -46,17 +56,45 @@ int64_t DMIndex::GetNextSeq(std::string_view typeName) {
   return ++Sequence[c];
 }
 
+namespace {
+
+std::string_view textOf(const DMObject* o, std::string_view name) {
+  const Value* v = o->FindProperty(name);
+  const Text* t = v ? std::get_if<Text>(v) : nullptr;
+  return t ? t->view : std::string_view();
+}
+
+}  // namespace
+
 std::string DMIndex::AddObject(DMObject* o) {
-  const Value* cidv = o->FindProperty("cid");
-  const Text* cid = cidv ? std::get_if<Text>(cidv) : nullptr;
-  if (!cid || cid->view.empty()) return "cid is null";
-  if (!CIDIndex.emplace(cid->view, o)) return "cid has exist";
-  const Value* oidv = o->FindProperty("objectId");
-  const Text* oid = oidv ? std::get_if<Text>(oidv) : nullptr;
-  if (oid && !oid->view.empty()) {
-    if (!OBJIDIndex.emplace(oid->view, o)) return "objectId has exist";
-  }
+  enterPendingObjIds();
+  std::string_view cid = textOf(o, "cid");
+  if (cid.empty()) return "cid is null";
+  if (!CIDIndex.emplace(cid, o)) return "cid has exist";
+  std::string_view oid = textOf(o, "objectId");
+  if (!oid.empty() && !OBJIDIndex.emplace(oid, o)) return "objectId has exist";
   return {};
+}
+
+void DMIndex::AddLoadedObject(DMObject* o) {
+  std::string_view cid = textOf(o, "cid");
+  if (cid.empty() || !CIDIndex.emplace(cid, o)) return;
+  pendingObjIds_.push_back(o);
+}
+
+void DMIndex::enterPendingObjIds() const {
+  if (pendingObjIds_.empty()) return;
+  OBJIDIndex.reserve(OBJIDIndex.size() + pendingObjIds_.size());
+  for (DMObject* o : pendingObjIds_) {
+    std::string_view oid = textOf(o, "objectId");
+    if (!oid.empty()) OBJIDIndex.emplace(oid, o);
+  }
+  pendingObjIds_.clear();
+}
+
+DMObject* DMIndex::GetObjectByObjID(std::string_view objectId) const {
+  enterPendingObjIds();
+  return OBJIDIndex.find(objectId);
 }
 
 std::unique_ptr<DMIndex> NewDMIndex(Log log) { return std::make_unique<DMIndex>(std::move(log)); }

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +29,6 @@ class DMIndex {
 
   std::array<int64_t, 13> Sequence{};
   IdTable CIDIndex;
-  IdTable OBJIDIndex;
   std::vector<DMObject*> AllPackages;
   std::vector<DMObject*> AllDomains;
   std::vector<DMObject*> AllUsers;
@@ -50,12 +48,15 @@ class DMIndex {
   int64_t GetNextSeq(std::string_view typeName);
   // Registers by cid and objectId; returns the error text, empty when none.
   std::string AddObject(DMObject* o);
+  // AddObject for the reader, which ignores the result: the objectId is
+  // entered on the first lookup by objectId (see pendingObjIds_).
+  void AddLoadedObject(DMObject* o);
   DMObject* GetObjectByCID(std::string_view cid) const { return CIDIndex.find(cid); }
-  DMObject* GetObjectByObjID(std::string_view objectId) const {
-    return OBJIDIndex.find(objectId);
-  }
+  DMObject* GetObjectByObjID(std::string_view objectId) const;
+  // Room for about n objects with an objectId.
+  void ReserveObjIds(size_t n) { pendingObjIds_.reserve(n); }
 
-  size_t ObjectCount() const { return arena_.size(); }
+  size_t ObjectCount() const { return objects_.size(); }
 
   // A copy of text kept as long as this index (the objects' text values).
   std::string_view KeepText(std::string_view text) { return pool_.Keep(text); }
@@ -67,11 +68,19 @@ class DMIndex {
   EncodeResult Encode();
 
  private:
+  // Only shortcuts look objects up by objectId, and most models have none,
+  // while hashing every object's GUID costs as much as a tenth of loading.
+  // So the reader's objects wait here, in the order they were registered,
+  // and enter OBJIDIndex on the first lookup; entering them in that order
+  // keeps the first one completed when two share an objectId.
+  void enterPendingObjIds() const;
+  mutable IdTable OBJIDIndex;
+  mutable std::vector<DMObject*> pendingObjIds_;
+
   std::string source_;
-  // The objects' maps, lists and texts; declared before the objects,
-  // which go first.
+  // The objects themselves, their maps, lists and texts.
   BlockPool pool_;
-  std::deque<DMObject> arena_;
+  std::vector<DMObject*> objects_;
 };
 
 // Counter number of a type name, -1 when the type has none (seqMap).

@@ -12,8 +12,12 @@ const ObjectList kEmptyObjectList;
 
 [[noreturn]] void wrongKind(const DMObject& o, std::string_view name, const char* want,
                             const char* got) {
-  throw WrongKind("property " + std::string(name) + " of " + o.Name + " is " + got +
+  throw WrongKind("property " + std::string(name) + " of " + std::string(o.Name) + " is " + got +
                   ", not " + want);
+}
+
+[[noreturn]] void wrongList(const DMObject& o, std::string_view name, const char* what) {
+  throw WrongKind("list " + std::string(name) + " of " + std::string(o.Name) + " holds " + what);
 }
 }  // namespace
 
@@ -32,7 +36,7 @@ void DMObject::AddChildObject(std::string_view name, DMObject* child) {
   ChildList* l = ChildObjects.find(name);
   if (!l) l = &ChildObjects.set(name, ObjectList(ChildObjects.pool()));
   auto* objs = std::get_if<ObjectList>(l);
-  if (!objs) throw WrongKind("list " + std::string(name) + " of " + Name + " holds integers");
+  if (!objs) wrongList(*this, name, "integers");
   objs->push_back(child);
 }
 
@@ -40,7 +44,7 @@ void DMObject::AddChildObject(std::string_view name, int64_t value) {
   ChildList* l = ChildObjects.find(name);
   if (!l) l = &ChildObjects.set(name, IntList(ChildObjects.pool()));
   auto* ints = std::get_if<IntList>(l);
-  if (!ints) throw WrongKind("list " + std::string(name) + " of " + Name + " holds objects");
+  if (!ints) wrongList(*this, name, "objects");
   ints->push_back(value);
 }
 
@@ -92,14 +96,14 @@ const ObjectList& DMObject::ChildNodes(std::string_view name) const {
   const ChildList* l = ChildObjects.find(name);
   if (!l) return kEmptyObjectList;
   if (const auto* objs = std::get_if<ObjectList>(l)) return *objs;
-  throw WrongKind("list " + std::string(name) + " of " + Name + " holds integers, not objects");
+  wrongList(*this, name, "integers, not objects");
 }
 
 std::vector<int64_t> DMObject::IntChildNode(std::string_view name) const {
   const ChildList* l = ChildObjects.find(name);
   if (!l) return {};
   if (const auto* ints = std::get_if<IntList>(l)) return {ints->begin(), ints->end()};
-  throw WrongKind("list " + std::string(name) + " of " + Name + " holds objects, not integers");
+  wrongList(*this, name, "objects, not integers");
 }
 
 DMObject* DMObject::OneChildNode(std::string_view name) const {
@@ -111,7 +115,7 @@ std::string FormatValue(const Value& v) {
   struct {
     std::string operator()(const Text& s) const { return std::string(s.view); }
     std::string operator()(int64_t i) const { return std::to_string(i); }
-    std::string operator()(DMObject* o) const { return o ? "&" + o->Name : "<nil>"; }
+    std::string operator()(DMObject* o) const { return o ? "&" + std::string(o->Name) : "<nil>"; }
     std::string operator()(const std::vector<DMObject*>& l) const {
       std::string r = "[";
       for (size_t i = 0; i < l.size(); ++i) r += (i ? " " : "") + (*this)(l[i]);

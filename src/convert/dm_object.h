@@ -109,17 +109,20 @@ class FlatMap {
   std::pmr::vector<Entry> entries_;
 };
 
+// Objects live in their index's pool (DMIndex::NewDMObject), which frees
+// them all at once: an object is only destroyed when one of its values
+// holds memory of its own (OwnsMemory).
 class DMObject {
  public:
-  DMObject(std::string name, DMIndex* index, std::pmr::memory_resource* pool)
-      : Name(std::move(name)), Properties(pool), ChildObjects(pool), ChildObject(pool),
-        BelongIndex(index) {}
+  // The name must live as long as the object (NewDMObject keeps a copy).
+  DMObject(std::string_view name, DMIndex* index, std::pmr::memory_resource* pool)
+      : Name(name), Properties(pool), ChildObjects(pool), ChildObject(pool), BelongIndex(index) {}
   DMObject(const DMObject&) = delete;
   DMObject& operator=(const DMObject&) = delete;
 
   int64_t ID = 0;
   int64_t PID = 0;
-  std::string Name;
+  std::string_view Name;
   FlatMap<Value> Properties;
   FlatMap<ChildList> ChildObjects;
   FlatMap<DMObject*> ChildObject;
@@ -164,6 +167,14 @@ class DMObject {
 
   // Writes the diagnostic dump through the index's line printer.
   void Print() const;
+
+  // Whether a value holds memory outside the pool (the list kinds), which
+  // only the destructor gives back.
+  bool OwnsMemory() const {
+    for (const auto& e : Properties)
+      if (e.second.index() >= 3) return true;
+    return false;
+  }
 };
 
 // The default printed form of a value, as the diagnostic dump shows it.

@@ -22,8 +22,8 @@ const Text* textProperty(const DMObject& o, std::string_view key) {
 std::string describeObject(const DMObject& o) {
   for (std::string_view key : {"name", "code", "cid"})
     if (const Text* s = textProperty(o, key); s && !s->view.empty())
-      return o.Name + " \"" + std::string(s->view) + "\"";
-  return o.Name + " " + std::to_string(o.ID);
+      return std::string(o.Name) + " \"" + std::string(s->view) + "\"";
+  return std::string(o.Name) + " " + std::to_string(o.ID);
 }
 
 std::string_view validText(std::string_view s, std::string& storage) {

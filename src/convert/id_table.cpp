@@ -1,5 +1,6 @@
 #include "id_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vantorel {
@@ -48,10 +49,14 @@ void IdTable::reserve(size_t n) {
   if (4 * n > denseLimit_) denseLimit_ = 4 * n;
   dense_.reserve(n + n / 2);
   denseIds_.reserve(n + n / 2);
-  // At most half full: probes stay short.
+  // At most half full: probes stay short. The slots are made when the
+  // first id needs one: a model numbered throughout never does.
   size_t capacity = kMinCapacity;
   while (capacity < 2 * n) capacity *= 2;
-  if (capacity > slots_.size()) grow(capacity);
+  if (slots_.empty())
+    slotsWanted_ = std::max(slotsWanted_, capacity);
+  else if (capacity > slots_.size())
+    grow(capacity);
 }
 
 size_t IdTable::slotOf(std::string_view id, uint64_t hash) const {
@@ -84,11 +89,15 @@ bool IdTable::emplace(std::string_view id, DMObject* o) {
     ++size_;
     return true;
   }
-  if (2 * (size_ + 1) > slots_.size()) grow(slots_.empty() ? kMinCapacity : 2 * slots_.size());
+  if (slots_.empty())
+    grow(slotsWanted_);
+  else if (2 * (slotted_ + 1) > slots_.size())
+    grow(2 * slots_.size());
   uint64_t h = hashOf(id);
   size_t i = slotOf(id, h);
   if (slots_[i].object) return false;
   slots_[i] = Slot{id, o, static_cast<uint32_t>(h >> 32)};
+  ++slotted_;
   ++size_;
   return true;
 }

@@ -58,7 +58,9 @@ class IdTable {
   std::vector<std::string_view> denseIds_;  // beside it, read only by ForEach
   size_t denseLimit_ = 1 << 16;  // a hostile "o999999999" must not size the array
   std::vector<Slot> slots_;      // capacity is a power of two
-  size_t size_ = 0;
+  size_t slotsWanted_ = 16;      // the slots' first capacity (see reserve)
+  size_t slotted_ = 0;           // entries in slots_
+  size_t size_ = 0;              // all entries
 };
 
 }  // namespace vantorel

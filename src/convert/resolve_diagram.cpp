@@ -154,7 +154,7 @@ void doSymbolConvert(DMObject& diagram) {
       diagram.BelongIndex->log("WARNING, symbol can not convert:", symbol->RawProperty("cid"));
       continue;
     }
-    symbol->Name = std::string(kind->kind);
+    symbol->Name = kind->kind;  // a literal of the table above
     if (kind->kind == "EntitySymbol") {
       symbol->SetProperty("type", kind->number);
       symbol->SetID(nextBox++);

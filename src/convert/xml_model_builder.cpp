@@ -58,6 +58,18 @@ std::string startTag(const pugi::xml_node& e) {
   return s + ">";
 }
 
+// The element's first "Id" and first "Ref" attribute, found in one pass.
+void idAndRef(const pugi::xml_node& e, pugi::xml_attribute& id, pugi::xml_attribute& ref) {
+  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
+    const char* n = a.name();
+    if (n[0] == 'I' && n[1] == 'd' && n[2] == '\0') {
+      if (!id) id = a;
+    } else if (n[0] == 'R' && n[1] == 'e' && n[2] == 'f' && n[3] == '\0') {
+      if (!ref) ref = a;
+    }
+  }
+}
+
 // A file spells each tag the same way thousands of times, so each exact
 // spelling is looked up in the vocabulary once. The answers sit in a small
 // direct-mapped table indexed by the tag's length and end letters, which
@@ -145,8 +157,8 @@ class ObjectBuilder {
     const size_t end = children_.size();
 
     DMObject* o = index_.NewDMObject(*type);
-    pugi::xml_attribute id = e.attribute("Id");
-    pugi::xml_attribute ref = e.attribute("Ref");
+    pugi::xml_attribute id, ref;
+    idAndRef(e, id, ref);
     // An object with an id gains a few names while it is resolved, a
     // diagram symbol more than most; the room for them saves moving every
     // property then.
@@ -178,7 +190,7 @@ class ObjectBuilder {
 
     if (!o->RawProperty("code").empty() || !o->RawProperty("name").empty())
       o->SetID(index_.GetNextSeq(o->Name));
-    index_.AddObject(o);  // duplicates and stubs stay out of the lookups
+    index_.AddLoadedObject(o);  // duplicates and stubs stay out of the lookups
     DoAfterLoadImediatly(o);
     return o;
   }

@@ -70,11 +70,9 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
     if (!model) return "没有找到合适的Model入口";
 
     // About one object with an id in every five hundred bytes: sizing the
-    // lookups from the file saves growing them again and again. Fewer
-    // carry an objectId (a diagram's symbols have none), so that lookup
-    // starts at half the size and grows if it must.
+    // lookups from the file saves growing them again and again.
     index->CIDIndex.reserve(bytes.size() / kBytesPerId);
-    index->OBJIDIndex.reserve(bytes.size() / (2 * kBytesPerId));
+    index->ReserveObjIds(bytes.size() / kBytesPerId);
     std::string err;
     bool textMayBeIncomplete = false;
     DMObject* root = autoMakeOneObject(model, *index, err, &textMayBeIncomplete);

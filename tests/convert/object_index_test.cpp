@@ -24,14 +24,17 @@ TEST(SeqCounters, PrincipalTypesShareOneSpaceOthersHaveTheirOwn) {
   EXPECT_EQ(total, 4 + 1 + 2 + 1 + 1);
 }
 
+// A table with the given cid and objectId (none for null).
+DMObject* withIds(DMIndex& index, const char* cid, const char* oid) {
+  DMObject* o = index.NewDMObject("table");
+  if (cid) o->SetText("cid", cid);
+  if (oid) o->SetText("objectId", oid);
+  return o;
+}
+
 TEST(AddObject, ReportsItsThreeErrorsAndKeepsTheFirstObject) {
   auto index = NewDMIndex(Log::Null());
-  auto make = [&](const char* cid, const char* oid) {
-    DMObject* o = index->NewDMObject("table");
-    if (cid) o->SetText("cid", cid);
-    if (oid) o->SetText("objectId", oid);
-    return o;
-  };
+  auto make = [&](const char* cid, const char* oid) { return withIds(*index, cid, oid); };
   DMObject* noCid = make(nullptr, "X");
   DMObject* emptyCid = make("", "Y");
   DMObject* first = make("o1", "A");
@@ -51,6 +54,43 @@ TEST(AddObject, ReportsItsThreeErrorsAndKeepsTheFirstObject) {
   EXPECT_EQ(index->GetObjectByObjID("Y"), nullptr);
   EXPECT_EQ(index->GetObjectByCID("o2"), sameOid);  // its cid registration stays
   EXPECT_EQ(index->CIDIndex.size(), 2u);
+}
+
+// The reader's registrations enter objectIds only when one is first looked
+// up; whatever the order of lookups and registrations, the answers are
+// those of registering each object at once.
+TEST(AddLoadedObject, LookupsByObjectIdAnswerAsIfEnteredAtOnce) {
+  auto index = NewDMIndex(Log::Null());
+  auto make = [&](const char* cid, const char* oid) { return withIds(*index, cid, oid); };
+  DMObject* a = make("o1", "A");
+  DMObject* stub = make(nullptr, "S");     // a reference stub: in neither lookup
+  DMObject* sameCid = make("o1", "C");     // refused by cid: not by objectId either
+  DMObject* secondA = make("o2", "A");     // the first completed keeps "A"
+  DMObject* b = make("o3", "B");
+  DMObject* late = make("o4", "L");
+
+  index->AddLoadedObject(a);
+  index->AddLoadedObject(stub);
+  index->AddLoadedObject(sameCid);
+  EXPECT_EQ(index->GetObjectByObjID("A"), a);  // lookups between registrations
+  EXPECT_EQ(index->GetObjectByObjID("L"), nullptr);
+  index->AddLoadedObject(secondA);
+  index->AddLoadedObject(b);
+  DMObject* d = make("o6", "D");
+  index->AddLoadedObject(d);
+  index->AddLoadedObject(make("o7", "D"));  // both wait: the first still wins
+  // A direct registration after pending ones keeps the order too.
+  EXPECT_EQ(index->AddObject(late), "");
+  EXPECT_EQ(index->AddObject(make("o5", "B")), "objectId has exist");
+
+  struct {
+    const char* objectId;
+    DMObject* want;
+  } cases[] = {{"A", a},       {"B", b},       {"D", d},      {"L", late},
+               {"S", nullptr}, {"C", nullptr}, {"", nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(index->GetObjectByObjID(c.objectId), c.want) << c.objectId;
+  EXPECT_EQ(index->GetObjectByCID("o2"), secondA);
+  EXPECT_EQ(index->CIDIndex.size(), 7u);
 }
 
 TEST(DMObjectAccessors, AbsentValuesGiveDefaultsOtherKindsThrow) {
