@@ -3,7 +3,9 @@
 
 Every diagram's symbol list is repeated so that each object is drawn
 several times (graphical synonyms, as real diagrams have); the copies get
-their own symbol ids and their lines join the copies of their boxes. The
+their own symbol ids, numbered on from the model's last "o<n>" id as a
+modelling tool numbers new objects, and their lines join the copies of
+their boxes. The
 model keeps its object counts, which must stay within what the encoded
 format numbers, while the diagrams grow to any size.
 
@@ -20,16 +22,37 @@ SYMBOL_ID = re.compile(r'(<o:\w+ Id=")([^"]+)(")')
 SYMBOL_REF = re.compile(r'(<o:\w+Symbol Ref=")([^"]+)(")')
 
 
-def copy_of(block, k):
-    suffix = "w%d" % k
-    block = SYMBOL_ID.sub(lambda m: m.group(1) + m.group(2) + suffix + m.group(3), block)
-    return SYMBOL_REF.sub(lambda m: m.group(1) + m.group(2) + suffix + m.group(3), block)
+NUMBERED_ID = re.compile(r' Id="o(\d+)"')
+
+
+class Ids:
+    """Fresh ids, one per symbol id and copy, whether met as Id or Ref first."""
+
+    def __init__(self, text):
+        self.next = 1 + max((int(n) for n in NUMBERED_ID.findall(text)), default=0)
+        self.given = {}
+
+    def of(self, old, k):
+        key = (old, k)
+        if key not in self.given:
+            self.given[key] = "o%d" % self.next
+            self.next += 1
+        return self.given[key]
+
+
+def copy_of(block, k, ids):
+    def sub(m):
+        return m.group(1) + ids.of(m.group(2), k) + m.group(3)
+    return SYMBOL_REF.sub(sub, SYMBOL_ID.sub(sub, block))
 
 
 def widen(text, copies):
+    ids = Ids(text)
+
     def repl(m):
         body = m.group(2)
-        return m.group(1) + body + "".join(copy_of(body, k) for k in range(1, copies)) + m.group(3)
+        extra = "".join(copy_of(body, k, ids) for k in range(1, copies))
+        return m.group(1) + body + extra + m.group(3)
     return SYMBOLS.sub(repl, text)
 
 
