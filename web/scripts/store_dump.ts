@@ -103,8 +103,15 @@ const converter =
   "vantorel-convert";
 const corpus = process.env.VANTOREL_CORPUS_DIR ?? "../../shared/corpus";
 mkdirSync(outDir, { recursive: true });
-for (const f of readdirSync(corpus).filter((f) => /\.(ldm|pdm)$/i.test(f)).sort()) {
-  const paragraphs = JSON.parse(execFileSync(converter, [join(corpus, f)], { maxBuffer: 1 << 28, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] })) as string[];
+for (const f of readdirSync(corpus).filter((f) => /\.(ldm|pdm|cdm)$/i.test(f)).sort()) {
+  let out: string;
+  try {
+    out = execFileSync(converter, [join(corpus, f)], { maxBuffer: 1 << 28, encoding: "utf8", stdio: ["ignore", "pipe", "ignore"] });
+  } catch {
+    console.warn(`${f}: not converted, left out`);
+    continue;
+  }
+  const paragraphs = JSON.parse(out) as string[];
   writeFileSync(join(outDir, f + ".dump"), decodeDump(paragraphs));
   for (const [name, copy] of damaged(paragraphs)) writeFileSync(join(outDir, `${f}.${name}.dump`), decodeDump(copy));
 }

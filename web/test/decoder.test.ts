@@ -2,6 +2,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { toPlain } from "../src/shared/escape";
 import type { Entity, Package, Relationship, Table, View, ViewReference, Reference, Shortcut } from "../src/decode";
+import { ShortTexts } from "../src/decode/reader";
 import { decodeAll, newDecoder } from "./helpers/decode";
 import { block, field, fields, idRun, paragraph0, rec, records } from "./helpers/encode";
 
@@ -325,6 +326,26 @@ describe("values read in place", () => {
       const u = store.users.get(i + 1)!;
       assert.equal(u.name, "u" + i.toString(36));
       assert.equal(u.code, "C" + (i % 97));
+    }
+  });
+
+  test("short texts that differ in one character, their length or their width are told apart, even in one slot", () => {
+    const texts = [
+      "C1", "C2", "c1", "C1 ", " C1", "C10", "C1\u0000", "\u0000C1", "\u0000\u0000C1", "",
+      "abcdefghijkl", "abcdefghijkm", "bbcdefghijkl", "abcdefgh", "abcdefghijk", "\u0000abcdefghijk",
+      "état", "\u00e9tat", "etat", "\u00ffx", "\u0100x", "\u00ff\u0001x", "名称", "名稱", "名", "名称1", "x\u00ff\u00ff", "x\u0100\u00ff", "\u0001\u0100", "\u0000\u0100",
+      "a&b", "a<b", "a b", "a\nb", "a'b", "a\"b", "a>b",
+    ];
+    // Every text after every other, and each twice in a row, taken out of a longer text as the reader does.
+    const order = texts.flatMap((t) => [t, t, ...texts]);
+    for (const slots of [1, 4096]) {
+      const kept = new ShortTexts(slots);
+      for (const t of order) {
+        const s = "<" + t + ">";
+        assert.equal(kept.get(s, 1, s.length - 1), t, `${slots} slots: ${JSON.stringify(t)}`);
+        const plain = kept.getPlain(s, 1, s.length - 1, true);
+        assert.equal(plain, /[&<>"'\n ]/.test(t) ? undefined : t, `${slots} slots, plain: ${JSON.stringify(t)}`);
+      }
     }
   });
 

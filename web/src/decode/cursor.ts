@@ -115,9 +115,34 @@ export function hexDigit(c: number): number {
 
 /**
  * The n hexadecimal digits of s at p; every digit is looked up before the
- * one check, and only a failed check looks for the first bad digit.
+ * one check, and only a failed check looks for the first bad digit. The
+ * usual widths are spelt out: a loop costs more than the digits.
  */
 export function hexAt(s: string, p: number, n: number): number {
+  switch (n) {
+    case 1: {
+      const a = HEX[s.charCodeAt(p)];
+      if (a < 0) throw badDigit(s, p);
+      return a;
+    }
+    case 2: {
+      const a = HEX[s.charCodeAt(p)];
+      const b = HEX[s.charCodeAt(p + 1)];
+      if ((a | b) < 0) throw badDigit(s, p);
+      return (a << 4) | b;
+    }
+    case 3: {
+      const a = HEX[s.charCodeAt(p)];
+      const b = HEX[s.charCodeAt(p + 1)];
+      const c = HEX[s.charCodeAt(p + 2)];
+      if ((a | b | c) < 0) throw badDigit(s, p);
+      return (a << 8) | (b << 4) | c;
+    }
+    case 4:
+      return hex4At(s, p);
+    case 5:
+      return hex5At(s, p);
+  }
   let v = 0;
   let bad = 0;
   for (let i = 0; i < n; i++) {
@@ -125,10 +150,32 @@ export function hexAt(s: string, p: number, n: number): number {
     bad |= d;
     v = v * 16 + d;
   }
-  if (bad < 0) {
-    let i = 0;
-    while (HEX[s.charCodeAt(p + i)] >= 0) i++;
-    throw new DecodeError(`hexadecimal digit expected at ${p + i}`);
-  }
+  if (bad < 0) throw badDigit(s, p);
   return v;
+}
+
+export function hex4At(s: string, p: number): number {
+  const a = HEX[s.charCodeAt(p)];
+  const b = HEX[s.charCodeAt(p + 1)];
+  const c = HEX[s.charCodeAt(p + 2)];
+  const d = HEX[s.charCodeAt(p + 3)];
+  if ((a | b | c | d) < 0) throw badDigit(s, p);
+  return (a << 12) | (b << 8) | (c << 4) | d;
+}
+
+export function hex5At(s: string, p: number): number {
+  const a = HEX[s.charCodeAt(p)];
+  const b = HEX[s.charCodeAt(p + 1)];
+  const c = HEX[s.charCodeAt(p + 2)];
+  const d = HEX[s.charCodeAt(p + 3)];
+  const e = HEX[s.charCodeAt(p + 4)];
+  if ((a | b | c | d | e) < 0) throw badDigit(s, p);
+  return (a << 16) | (b << 12) | (c << 8) | (d << 4) | e;
+}
+
+/** The error for digits at p of which one is not hexadecimal. */
+function badDigit(s: string, p: number): DecodeError {
+  let i = 0;
+  while (HEX[s.charCodeAt(p + i)] >= 0) i++;
+  return new DecodeError(`hexadecimal digit expected at ${p + i}`);
 }

@@ -9,7 +9,8 @@ export type Field = string | number | undefined;
 export const TEXT = 1; // escaped for the page, appended
 export const LINES = 2; // escaped, line feeds and spaces made visible, appended
 export const NUMBER = 3; // decimal integer, replaces
-export type Way = typeof TEXT | typeof LINES | typeof NUMBER;
+export const OWN = 4; // read by the record kind itself (see OwnTags)
+export type Way = typeof TEXT | typeof LINES | typeof NUMBER | typeof OWN;
 
 /** Ways by tag; tags not listed are read and dropped. */
 export type Ways = readonly (Way | undefined)[];
@@ -19,10 +20,11 @@ export interface HasFields {
 }
 
 /**
- * The tags a record kind reads itself (nested records, member lists): the
- * value lies between r.pos and r.valueEnd. Returns false to leave the tag
- * to the ways. A plain function, not a closure, so that reading a record
- * makes no functions.
+ * The tags a record kind reads itself (nested records, member lists),
+ * those its ways mark OWN: the value lies between r.pos and r.valueEnd.
+ * Returns false to drop the field. A plain function, not a closure, so
+ * that reading a record makes no functions; called for its tags only, so
+ * that the other fields pay for no call.
  */
 export type OwnTags<T> = (r: Reader, rec: T, tag: number) => boolean;
 
@@ -36,13 +38,21 @@ export function escapeLines(v: string): string {
   return v.replace(/[&<>"'\n ]/g, (c) => (c === " " ? "&nbsp;" : c === "\n" ? "<br>" : escapeHtml(c)));
 }
 
+/** Bits of CLASS: a character escapeHtml changes. */
+export const ESCAPED = 1;
+/** A character that escaping lines changes as well (line feed, space). */
+export const LINE = 2;
+/** A character beyond Latin-1. */
+export const WIDE = 4;
+/** The class bits of every UTF-16 code unit, so that one lookup replaces a chain of comparisons. */
+export const CLASS = new Uint8Array(0x10000).fill(WIDE, 256);
+for (const c of "&<>\"'") CLASS[c.charCodeAt(0)] = ESCAPED;
+CLASS[10] = CLASS[32] = LINE;
+
 /** The characters escapeHtml changes, and for lines also line feed and space. */
 export function needsEscape(s: string, from: number, to: number, lines: boolean): boolean {
-  for (let i = from; i < to; i++) {
-    const c = s.charCodeAt(i);
-    if (c === 38 || c === 60 || c === 62 || c === 34 || c === 39) return true;
-    if (lines && (c === 10 || c === 32)) return true;
-  }
+  const mask = lines ? ESCAPED | LINE : ESCAPED;
+  for (let i = from; i < to; i++) if ((CLASS[s.charCodeAt(i)] & mask) !== 0) return true;
   return false;
 }
 
@@ -65,10 +75,10 @@ export class FieldScratch {
     if (f === undefined) f = this.lists[this.depth - 1] = new Array<Field>(TAGS).fill(UNSET);
     return f;
   }
-  /** The fields written since enter(), holes where none was, and the scratch emptied. */
-  leave(f: Field[]): Field[] {
+  /** The fields written since enter() (none at top or above), holes where none was, and the scratch emptied. */
+  leave(f: Field[], top: number): Field[] {
     this.depth--;
-    let n = TAGS;
+    let n = top;
     while (n > 0 && f[n - 1] === UNSET) n--;
     if (n === 0) return [];
     const out = new Array<Field>(n);
@@ -90,27 +100,33 @@ export class FieldScratch {
 
 /**
  * Reads the fields up to end into rec.f. While they are read rec.f is the
- * scratch of this depth (the own tags may write to it, as a domain does),
- * and the record gets its exact list at the end.
+ * scratch of this depth (the own tags may write anywhere in it, as a
+ * domain does), and the record gets its exact list at the end.
  */
 export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, ways: Ways, own?: OwnTags<T>): void {
   const s = r.s;
   const scratch = r.fields;
   const f = scratch.enter();
   rec.f = f;
+  /** Above the last slot written. */
+  let top = 0;
   try {
     while (r.pos < end) {
       const tag = r.field(end);
       const valueEnd = r.valueEnd;
-      if (own !== undefined && own(r, rec, tag)) {
+      const way = ways[tag];
+      if (way === undefined) {
         r.pos = valueEnd;
         continue;
       }
-      const way = ways[tag];
-      if (way === NUMBER) {
+      if (tag >= top) top = tag + 1;
+      if (way === OWN) {
+        top = TAGS;
+        if (own !== undefined) own(r, rec, tag);
+      } else if (way === NUMBER) {
         const n = r.int();
         if (n === n) f[tag] = n;
-      } else if (way !== undefined) {
+      } else {
         const lines = way === LINES;
         let add = r.plainText(r.pos, valueEnd, lines);
         if (add === undefined) {
@@ -127,7 +143,7 @@ export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, 
     rec.f = [];
     throw e;
   }
-  rec.f = scratch.leave(f);
+  rec.f = scratch.leave(f, top);
 }
 
 /** A shared empty list for records' lists that stay empty; never added to in place. */

@@ -4,7 +4,7 @@
 // up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { escapeHtml } from "../shared/escape";
-import { NUMBER, TEXT, addTo, exact, exactList, readFields, valueEntry, ways } from "./fields";
+import { NUMBER, OWN, TEXT, addTo, exact, exactList, readFields, valueEntry, ways } from "./fields";
 import type { Reader } from "./reader";
 import {
   Attribute,
@@ -24,13 +24,13 @@ import {
   User,
 } from "./records";
 
-const DOMAIN_WAYS = ways([0, 1, TEXT], [2, 2, TEXT], [3, 4, NUMBER], [5, 7, TEXT], [8, 11, NUMBER]);
+const DOMAIN_WAYS = ways([0, 1, TEXT], [2, 2, TEXT], [3, 4, NUMBER], [5, 7, TEXT], [8, 11, NUMBER], [12, 12, OWN]);
 const USER_WAYS = ways([0, 1, TEXT]);
-const PACKAGE_WAYS = ways([0, 3, TEXT], [4, 17, NUMBER]);
-const ENTITY_WAYS = ways([0, 3, TEXT], [4, 6, NUMBER]);
-const ATTRIBUTE_WAYS = ways([0, 4, TEXT], [5, 6, NUMBER], [7, 9, TEXT], [10, 12, NUMBER]);
-const NAMED_WAYS = ways([0, 3, TEXT]);
-const RELATIONSHIP_WAYS = ways([0, 6, TEXT]);
+const PACKAGE_WAYS = ways([0, 3, TEXT], [4, 17, NUMBER], [20, 22, OWN]);
+const ENTITY_WAYS = ways([0, 3, TEXT], [4, 6, NUMBER], [16, 17, OWN]);
+const ATTRIBUTE_WAYS = ways([0, 4, TEXT], [5, 6, NUMBER], [7, 9, TEXT], [10, 12, NUMBER], [16, 17, OWN]);
+const IDENTIFIER_WAYS = ways([0, 3, TEXT], [16, 16, OWN]);
+const RELATIONSHIP_WAYS = ways([0, 6, TEXT], [16, 16, OWN]);
 const TWO_WAYS = ways([0, 1, TEXT]);
 const SHORTCUT_WAYS = ways([0, 2, TEXT]);
 
@@ -152,7 +152,7 @@ export function pickMembers<T extends { id: number }>(
 
 function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
   const idf = new Identifier(r.hex(4, end), r.hex(1, end) === 1);
-  readFields(r, end, idf, NAMED_WAYS, (r, idf, tag) => {
+  readFields(r, end, idf, IDENTIFIER_WAYS, (r, idf, tag) => {
     if (tag !== 16) return false;
     idf.attrs = pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
     return true;

@@ -3,7 +3,7 @@
 // Each reads from r.pos up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { DecodeError } from "./cursor";
-import { Field, LINES, NUMBER, TEXT, addTo, exact, exactList, readFields, ways } from "./fields";
+import { Field, LINES, NUMBER, OWN, TEXT, addTo, exact, exactList, readFields, ways } from "./fields";
 import { checkedTag, pickMembers, readJoin } from "./logical";
 import type { Reader } from "./reader";
 import {
@@ -24,15 +24,15 @@ import type { ModelStore } from "./store";
 
 const PROCEDURE_WAYS = ways([0, 4, TEXT], [5, 5, NUMBER]);
 const SEQUENCE_WAYS = ways([0, 3, TEXT], [4, 4, NUMBER]);
-const TABLE_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, TEXT], [5, 10, NUMBER]);
-const COLUMN_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [5, 5, TEXT], [6, 7, NUMBER], [8, 10, TEXT], [11, 13, NUMBER]);
-const KEY_WAYS = ways([0, 3, TEXT]);
+const TABLE_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, TEXT], [5, 10, NUMBER], [11, 14, OWN]);
+const COLUMN_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [5, 5, TEXT], [6, 7, NUMBER], [8, 10, TEXT], [11, 13, NUMBER], [16, 17, OWN]);
+const KEY_WAYS = ways([0, 3, TEXT], [16, 16, OWN]);
 const INDEX_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, NUMBER]);
 const TRIGGER_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, TEXT], [5, 5, NUMBER]);
-const VIEW_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 7, NUMBER], [8, 8, TEXT]);
+const VIEW_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 7, NUMBER], [8, 8, TEXT], [16, 16, OWN]);
 const VCOLUMN_WAYS = ways([0, 1, TEXT]);
-const REFERENCE_WAYS = ways([0, 5, TEXT], [6, 10, NUMBER], [11, 12, TEXT]);
-const VREFERENCE_WAYS = ways([0, 5, TEXT], [6, 7, NUMBER]);
+const REFERENCE_WAYS = ways([0, 5, TEXT], [6, 10, NUMBER], [11, 12, TEXT], [16, 16, OWN]);
+const VREFERENCE_WAYS = ways([0, 5, TEXT], [6, 7, NUMBER], [16, 16, OWN]);
 
 function sqlField(f: Field[], tag: number): void {
   if (typeof f[tag] === "string") f[tag] = sqlMarkup(f[tag] as string);

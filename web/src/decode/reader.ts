@@ -4,7 +4,7 @@
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
 import { DecodeError, hasSurrogates, hexAt, isLow } from "./cursor";
-import { FieldScratch, needsEscape } from "./fields";
+import { CLASS, ESCAPED, FieldScratch, LINE, WIDE, needsEscape } from "./fields";
 import type { ModelStore } from "./store";
 
 /** Texts this long or shorter are shared (see ShortTexts). */
@@ -14,40 +14,77 @@ const SLOTS = 4096;
 /**
  * One copy of each short text: codes, data types and names repeat across
  * thousands of records, and every copy kept would live as long as the
- * page. A table of slots by hash; a slot holds the last text that fell in
- * it, so the table stays small whatever the model.
+ * page. Tables of slots by hash; a slot holds the last text that fell in
+ * it, so the tables stay small whatever the model. A text of Latin-1
+ * characters is known by its length and its characters packed 8 bits each
+ * into three numbers, so that finding it reads it once; a text with wider
+ * characters is known by a hash and compared with the slot's.
  */
 export class ShortTexts {
-  private readonly slots: (string | undefined)[] = new Array(SLOTS);
-  /** The hash of each slot's text: most texts that miss are told apart without reading the slot's. */
-  private readonly hashes = new Int32Array(SLOTS);
+  private readonly narrow: (string | undefined)[];
+  /** Per narrow slot: the length plus one (0 for none yet), then the packed characters. */
+  private readonly keys: Int32Array;
+  private readonly wide: (string | undefined)[];
+  /** The hash of each wide slot's text: most texts that miss are told apart without reading the slot's. */
+  private readonly hashes: Int32Array;
+  private readonly mask: number;
+
+  /** slots: a power of two. */
+  constructor(slots = SLOTS) {
+    this.narrow = new Array(slots);
+    this.keys = new Int32Array(slots * 4);
+    this.wide = new Array(slots);
+    this.hashes = new Int32Array(slots);
+    this.mask = slots - 1;
+  }
 
   /** The text s[from, to), the copy kept when there is one. */
   get(s: string, from: number, to: number): string {
-    let h = to - from;
-    for (let i = from; i < to; i++) h = (Math.imul(h, 31) + s.charCodeAt(i)) | 0;
-    return this.find(s, from, to, h);
+    return this.take(s, from, to, 0) as string;
   }
 
   /**
    * As get, for a text that is kept escaped: undefined when it holds a
    * character that escaping changes (see needsEscape in fields.ts), found
-   * out in the same pass as the hash.
+   * out in the same pass.
    */
   getPlain(s: string, from: number, to: number, lines: boolean): string | undefined {
-    let h = to - from;
-    for (let i = from; i < to; i++) {
-      const c = s.charCodeAt(i);
-      if (c <= 62 && (c === 38 || c === 60 || c === 62 || c === 34 || c === 39 || (lines && (c === 10 || c === 32)))) return undefined;
-      h = (Math.imul(h, 31) + c) | 0;
-    }
-    return this.find(s, from, to, h);
+    return this.take(s, from, to, lines ? ESCAPED | LINE : ESCAPED);
   }
 
-  private find(s: string, from: number, to: number, h: number): string {
-    const slot = (h ^ (h >>> 13)) & (SLOTS - 1);
+  /** The kept copy of s[from, to), or undefined when it holds a character of a class in mask. */
+  private take(s: string, from: number, to: number, mask: number): string | undefined {
+    let a = 0;
+    let b = 0;
+    let c = 0;
+    let h = to - from;
+    let bits = 0;
+    for (let i = from; i < to; i++) {
+      const ch = s.charCodeAt(i);
+      bits |= CLASS[ch];
+      h = (Math.imul(h, 31) + ch) | 0;
+      c = (c << 8) | (b >>> 24);
+      b = (b << 8) | (a >>> 24);
+      a = (a << 8) | ch;
+    }
+    if ((bits & mask) !== 0) return undefined;
+    if ((bits & WIDE) !== 0) return this.findWide(s, from, to, h);
+    const n = to - from + 1;
+    const slot = (h ^ (h >>> 13)) & this.mask;
+    const k = slot << 2;
+    const keys = this.keys;
+    if (keys[k] === n && keys[k + 1] === a && keys[k + 2] === b && keys[k + 3] === c) return this.narrow[slot];
+    keys[k] = n;
+    keys[k + 1] = a;
+    keys[k + 2] = b;
+    keys[k + 3] = c;
+    return (this.narrow[slot] = s.slice(from, to));
+  }
+
+  private findWide(s: string, from: number, to: number, h: number): string {
+    const slot = (h ^ (h >>> 13)) & this.mask;
     if (this.hashes[slot] === h) {
-      const t = this.slots[slot];
+      const t = this.wide[slot];
       if (t !== undefined && t.length === to - from) {
         let i = 0;
         while (i < t.length && t.charCodeAt(i) === s.charCodeAt(from + i)) i++;
@@ -55,7 +92,7 @@ export class ShortTexts {
       }
     }
     this.hashes[slot] = h;
-    return (this.slots[slot] = s.slice(from, to));
+    return (this.wide[slot] = s.slice(from, to));
   }
 }
 
@@ -100,12 +137,17 @@ export class Reader {
 
   /** The position n code points after pos, which must not pass end. */
   skip(n: number, end: number): number {
+    if (!this.astral && n >= 0) {
+      const to = this.pos + n;
+      if (to > end) throw this.short(n);
+      return to;
+    }
+    return this.skipAstral(n, end);
+  }
+
+  private skipAstral(n: number, end: number): number {
     if (n < 0) throw new DecodeError(`negative length at ${this.pos}`);
     const s = this.s;
-    if (!this.astral) {
-      if (this.pos + n > end) throw this.short(n);
-      return this.pos + n;
-    }
     let p = this.pos;
     for (let i = 0; i < n; i++) {
       if (p >= end) throw this.short(n);
@@ -137,6 +179,11 @@ export class Reader {
     const h = this.hex(5, end);
     this.valueEnd = this.skip(h >>> 5, end);
     return h & 31;
+  }
+
+  /** A part of 5 digits of length and its text: leaves pos at the text and returns its end. */
+  part(end: number): number {
+    return this.skip(this.hex(5, end), end);
   }
 
   /** The value from pos to valueEnd, unchanged. */
