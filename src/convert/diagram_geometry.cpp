@@ -1,6 +1,8 @@
 #include "diagram_geometry.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include "dm_index.h"
 #include "dm_object.h"
@@ -27,9 +29,21 @@ int64_t scaleRectCoord(int64_t v) { return scale(v, 799); }
 int64_t scalePointCoord(int64_t v) { return scale(v, 400); }
 
 RectCorners parseRectText(std::string_view text) {
-  std::string t(text);
-  t += "  ";
-  std::string_view s = t;
+  // Two blanks follow the text, as a field that runs to the end keeps them
+  // (and so reads as 0). A rectangle's text is short: it is copied on the
+  // stack, where a string would cost an allocation per symbol.
+  char local[96];
+  std::string heap;
+  std::string_view s;
+  if (text.size() + 2 <= sizeof local) {
+    std::memcpy(local, text.data(), text.size());
+    std::memcpy(local + text.size(), "  ", 2);
+    s = std::string_view(local, text.size() + 2);
+  } else {
+    heap.assign(text);
+    heap += "  ";
+    s = heap;
+  }
   RectCorners r;
   size_t pos = 0;
   auto next = [&](std::string_view sep) -> std::string_view {

@@ -80,6 +80,8 @@ class FlatMap {
     return entries_.back().second;
   }
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
+  // Adds a key known to be absent, without looking for it.
+  void append(std::string_view key, V&& value) { entries_.emplace_back(key, std::move(value)); }
   bool erase(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
       if (it->first == key) {

@@ -1,6 +1,5 @@
 #include "tag_tables.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -369,13 +368,16 @@ int64_t DecimalOrZero(std::string_view text) {
     digits.remove_prefix(1);
   }
   if (digits.empty()) return 0;
-  for (char c : digits)
-    if (c < '0' || c > '9') return 0;
-  // Parse the magnitude as unsigned so that the most negative value fits.
-  uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
-  if (ec != std::errc() || end != digits.data() + digits.size()) return 0;
+  // The magnitude is summed as unsigned so that the most negative value
+  // fits; nineteen digits never overflow it, more are checked one by one.
   constexpr uint64_t kMax = std::numeric_limits<int64_t>::max();
+  uint64_t magnitude = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    auto d = static_cast<unsigned>(static_cast<unsigned char>(digits[i]) - '0');
+    if (d > 9) return 0;
+    if (i >= 19 && magnitude > (kMax + 1 - d) / 10) return 0;  // beyond any int64
+    magnitude = magnitude * 10 + d;
+  }
   if (!negative) return magnitude <= kMax ? static_cast<int64_t>(magnitude) : 0;
   if (magnitude <= kMax) return -static_cast<int64_t>(magnitude);
   return magnitude == kMax + 1 ? std::numeric_limits<int64_t>::min() : 0;

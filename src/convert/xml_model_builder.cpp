@@ -109,15 +109,34 @@ constexpr size_t kSymbolResolveRoom = 5;
 constexpr size_t kSymbolLinks = 6;  // diagram, rect, object, styles
 
 // An attribute element's tag, looked up once: the property it feeds (null
-// for an unknown tag, empty for one left out) and its integer twin.
+// for an unknown tag, empty for one left out) and its integer twin, each
+// with a number that is the same for the same name (see PropertyNumbers).
 struct AttributeSlot {
   const std::string_view* name = nullptr;
   const std::string_view* intName = nullptr;
+  uint32_t number = 0, intNumber = 0;
+};
+
+// Numbers property names by their text, so that an object's attribute
+// elements are checked for names met twice with one array read each.
+class PropertyNumbers {
+ public:
+  uint32_t of(std::string_view name) {
+    return numbers_.try_emplace(name, static_cast<uint32_t>(numbers_.size())).first->second;
+  }
+  size_t size() const { return numbers_.size(); }
+
+ private:
+  std::unordered_map<std::string_view, uint32_t> numbers_;
 };
 
 class ObjectBuilder {
  public:
-  ObjectBuilder(DMIndex& index, std::string& err) : index_(index), err_(err) {}
+  ObjectBuilder(DMIndex& index, std::string& err) : index_(index), err_(err) {
+    // Set before the attributes: a tag feeding them counts as met twice.
+    cidNumber_ = numbers_.of("cid");
+    refNumber_ = numbers_.of("ref");
+  }
 
   // An attribute element whose text was read has child nodes: a parse
   // that drops whitespace between elements may have lost some of it.
@@ -144,13 +163,20 @@ class ObjectBuilder {
     // them away again.
     const size_t first = children_.size();
     size_t properties = 0;
+    // A name met twice means the later value replaces the earlier one;
+    // without any, every property is simply appended.
+    const uint32_t serial = ++serial_;
+    bool twice = false;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       Child child{c, splitTag(c.name()), {}};
       if (child.tag.prefix == 'A') {
         child.slot = attributeSlot(child.tag.local);
-        if (child.slot.name && !child.slot.name->empty())
+        if (child.slot.name && !child.slot.name->empty()) {
           properties += child.slot.intName ? 2 : 1;
+          twice |= met(child.slot.number, serial);
+          if (child.slot.intName) twice |= met(child.slot.intNumber, serial);
+        }
       }
       children_.push_back(child);
     }
@@ -174,7 +200,7 @@ class ObjectBuilder {
       const Child c = children_[i];
       switch (c.tag.prefix) {
         case 'A':
-          setAttribute(o, c.node, c.tag, c.slot);
+          setAttribute(o, c.node, c.tag, c.slot, twice);
           break;
         case 'C':
           if (!addCollection(o, c.node, c.tag, depth)) return nullptr;
@@ -196,22 +222,42 @@ class ObjectBuilder {
   }
 
   AttributeSlot attributeSlot(std::string_view local) {
-    return attributeSlots_.get(local, [](std::string_view tag) {
+    return attributeSlots_.get(local, [this](std::string_view tag) {
       AttributeSlot slot{LookupAttributeTag(tag), nullptr};
-      if (slot.name && !slot.name->empty()) slot.intName = IntegerPropertyFor(*slot.name);
+      if (slot.name && !slot.name->empty()) {
+        slot.number = numbers_.of(*slot.name);
+        slot.intName = IntegerPropertyFor(*slot.name);
+        if (slot.intName) slot.intNumber = numbers_.of(*slot.intName);
+        if (metBy_.size() < numbers_.size()) metBy_.resize(numbers_.size());
+      }
       return slot;
     });
   }
 
-  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, AttributeSlot slot) {
+  // Marks the name as met by the object numbered serial; true when it was
+  // already, or when it is one the reader sets itself.
+  bool met(uint32_t number, uint32_t serial) {
+    if (number == cidNumber_ || number == refNumber_) return true;
+    bool again = metBy_[number] == serial;
+    metBy_[number] = serial;
+    return again;
+  }
+
+  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, AttributeSlot slot,
+                    bool twice) {
     if (!slot.name) {
       index_.log("NOT A:", tag.local);
       return;
     }
     if (slot.name->empty()) return;
     Text text = keptText(elementText(a));
-    if (slot.intName) o->SetProperty(*slot.intName, DecimalOrZero(text.view));
-    o->SetProperty(*slot.name, text);
+    if (twice) {
+      if (slot.intName) o->SetProperty(*slot.intName, DecimalOrZero(text.view));
+      o->SetProperty(*slot.name, text);
+      return;
+    }
+    if (slot.intName) o->Properties.append(*slot.intName, DecimalOrZero(text.view));
+    o->Properties.append(*slot.name, text);
   }
 
   // A text of the file as a value: the file's own bytes when they are
@@ -270,6 +316,11 @@ class ObjectBuilder {
   std::vector<Child> children_;
   // By the tag's local name as written.
   TagCache<AttributeSlot> attributeSlots_;
+  PropertyNumbers numbers_;
+  uint32_t cidNumber_ = 0, refNumber_ = 0;
+  // By property number: the serial of the last object that met the name.
+  std::vector<uint32_t> metBy_;
+  uint32_t serial_ = 0;
   TagCache<const std::string_view*> objectTypes_;
   TagCache<const std::string_view*> collectionLists_;
   std::string text_;

@@ -104,6 +104,18 @@ TEST(SymbolGeometry, MalformedRectanglesGiveZerosAndWarnings) {
   EXPECT_EQ(c.y1, 6);
   EXPECT_EQ(c.missing, 3);
 
+  // Short and long texts read alike, including a last field that runs to
+  // the end (and so carries the trailing blanks).
+  for (size_t zeros : {0, 200}) {
+    std::string lead(zeros, '0');
+    c = parseRectText("((" + lead + "12," + lead + "7), (" + lead + "1600," + lead + "800");
+    EXPECT_EQ(c.x1, 12) << zeros;
+    EXPECT_EQ(c.y1, 7) << zeros;
+    EXPECT_EQ(c.x2, 1600) << zeros;
+    EXPECT_EQ(c.y2, 0) << zeros;
+    EXPECT_EQ(c.missing, 1) << zeros;
+  }
+
   // Huge file coordinates scale without overflow.
   EXPECT_EQ(scaleRectCoord(INT64_MAX), static_cast<int64_t>((static_cast<__int128>(INT64_MAX) * 11 + 799) / 800));
 }

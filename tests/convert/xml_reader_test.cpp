@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <map>
+
 #include "convert/xml_model_builder.h"
 #include "load_helpers.h"
 
@@ -243,6 +245,11 @@ TEST(ReaderAttributes, IntegerTextsAreAlsoStoredAsNumbers) {
        9223372036854775807LL},
       {"RowGrowthRate", "9223372036854775808", "_rowGrowthRate", "rowGrowthRate", 0},
       {"Generated", "-9223372036854775808", "_generate", "generate", INT64_MIN},
+      {"Generated", "-9223372036854775809", "_generate", "generate", 0},
+      {"Generated", "18446744073709551616", "_generate", "generate", 0},
+      {"Generated", "99999999999999999999", "_generate", "generate", 0},
+      {"Generated", "-000000000000000000000042", "_generate", "generate", -42},
+      {"Generated", "12345678901234567890x", "_generate", "generate", 0},
   };
   for (const auto& c : cases) {
     std::string body = std::string("<a:") + c.tag + ">" + c.text + "</a:" + c.tag + ">";
@@ -306,6 +313,23 @@ TEST(ReaderAttributes, TheLastOfSeveralTagsForOneNameWins) {
   ASSERT_EQ(r->error, "");
   EXPECT_EQ(r->byCid("p1")->RawProperty("text"), "second");
   EXPECT_EQ(r->byCid("p2")->RawProperty("text"), "second");
+
+  // The same tag again, after members that use the same names, and an
+  // integer twin: one entry per name, the last text, its number beside it.
+  r = LoadBody(
+      "<c:Tables><o:Table Id='t1'><a:Name>first</a:Name><a:Length>1</a:Length>"
+      "<c:Columns><o:Column Id='c1'><a:Name>col</a:Name><a:Length>5</a:Length></o:Column>"
+      "</c:Columns><a:Name>second</a:Name><a:Length>2</a:Length></o:Table></c:Tables>");
+  ASSERT_EQ(r->error, "");
+  const DMObject* t = r->byCid("t1");
+  EXPECT_EQ(t->RawProperty("name"), "second");
+  EXPECT_EQ(t->RawProperty("_length"), "2");
+  EXPECT_EQ(t->IntProperty("length", -1), 2);
+  EXPECT_EQ(r->byCid("c1")->RawProperty("name"), "col");
+  EXPECT_EQ(r->byCid("c1")->IntProperty("length", -1), 5);
+  std::map<std::string_view, int> entries;
+  for (const auto& [name, value] : t->Properties) ++entries[name];
+  for (const auto& [name, n] : entries) EXPECT_EQ(n, 1) << name;
 }
 
 TEST(ReaderObjects, TablesAreLinkedToTheirMembersAsSoonAsTheyAreComplete) {
