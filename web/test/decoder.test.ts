@@ -318,6 +318,26 @@ describe("values read in place", () => {
     assert.equal(t.comment, "a&nbsp;&lt;b&gt;&amp;&quot;c&#39;<br>&nbsp;d&nbsp;&nbsp;e");
   });
 
+  test("escaping replaces exactly the special characters wherever they stand, in short texts and long", () => {
+    const cases: [raw: string, name: string, comment: string][] = [
+      ["&", "&amp;", "&amp;"],
+      [" x\n", " x\n", "&nbsp;x<br>"],
+      ["<<>>", "&lt;&lt;&gt;&gt;", "&lt;&lt;&gt;&gt;"],
+      ["plain text of some length", "plain text of some length", "plain&nbsp;text&nbsp;of&nbsp;some&nbsp;length"],
+      ["'starts and ends\"", "&#39;starts and ends&quot;", "&#39;starts&nbsp;and&nbsp;ends&quot;"],
+      ["no_special_characters_at_all_但是很长", "no_special_characters_at_all_但是很长", "no_special_characters_at_all_但是很长"],
+      ["𝄞 & 𝄞", "𝄞 &amp; 𝄞", "𝄞&nbsp;&amp;&nbsp;𝄞"],
+    ];
+    for (const [raw, name, comment] of cases) {
+      const p = block(12, records(rec.owned(7, 0, field(0, raw) + field(3, raw))));
+      const { store, decoder } = decodeAll([paragraph0(1, p)]);
+      assert.deepEqual(decoder.errors, []);
+      const t = store.get(7) as Table;
+      assert.equal(t.name, name, JSON.stringify(raw));
+      assert.equal(t.comment, comment, JSON.stringify(raw));
+    }
+  });
+
   test("thousands of distinct short texts each come back as written", () => {
     const users = Array.from({ length: 6000 }, (_, i) => rec.user(i + 1, fields({ 0: "u" + i.toString(36), 1: "C" + (i % 97) })));
     const { store, decoder } = decodeAll([paragraph0(1, block(10, records(...users)))]);

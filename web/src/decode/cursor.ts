@@ -5,15 +5,19 @@
 
 export class DecodeError extends Error {}
 
-export function hasSurrogates(s: string): boolean {
-  return /[\uD800-\uDFFF]/.test(s);
+/** A character beyond the BMP: a surrogate pair, the one thing that is two units but one code point. */
+const PAIR = /[\u{10000}-\u{10FFFF}]/u;
+
+/** Whether s holds a surrogate pair (a lone surrogate counts one, as any other unit). */
+export function hasPairs(s: string): boolean {
+  return PAIR.test(s);
 }
 
 export class Cursor {
   private s: string;
   private pos: number;
   private end: number;
-  /** Whether the text holds surrogates; found out when a length is first needed. */
+  /** Whether the text holds surrogate pairs; found out when a length is first needed. */
   private astral: boolean | undefined;
 
   constructor(s: string, start = 0, end = s.length, astral?: boolean) {
@@ -39,7 +43,7 @@ export class Cursor {
   /** UTF-16 units spanned by the next n code points. */
   private span(n: number): number {
     if (n < 0) throw new DecodeError(`negative length at ${this.pos}`);
-    if (this.astral === undefined) this.astral = hasSurrogates(this.s);
+    if (this.astral === undefined) this.astral = hasPairs(this.s);
     if (!this.astral) {
       if (this.pos + n > this.end) throw this.short(n);
       return n;

@@ -18,7 +18,7 @@ import { FieldScratch } from "./fields";
 import { orderPackageTree } from "./ordering";
 import { readAnyReference, readProcedure, readSequence, readTable, readView } from "./physical";
 import { Reader, ShortTexts } from "./reader";
-import type { Entity, ModelObject, Table } from "./records";
+import type { Entity, ModelObject, Package, Table } from "./records";
 import type { ModelStore } from "./store";
 import { readStyles } from "./styles";
 
@@ -73,6 +73,8 @@ export class Decoder {
    * the decoder, which keeps the shape of cursors known to optimized code.
    */
   private readonly cursor = new Cursor("");
+  /** The package last found for a record: records of one package come in runs. */
+  private lastPackage?: Package;
 
   constructor(
     readonly store: ModelStore,
@@ -160,7 +162,9 @@ export class Decoder {
     if (obj.kind === "package") {
       if (!store.root) store.root = obj;
     } else if (obj.kind === "entity" || obj.kind === "table") {
-      store.package(obj.pid)?.members.push(obj as Entity | Table);
+      let p = this.lastPackage;
+      if (p === undefined || p.id !== obj.pid) p = this.lastPackage = store.package(obj.pid);
+      p?.members.push(obj as Entity | Table);
     }
   }
 

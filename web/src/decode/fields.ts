@@ -28,16 +28,6 @@ export interface HasFields {
  */
 export type OwnTags<T> = (r: Reader, rec: T, tag: number) => boolean;
 
-/**
- * Escaped as escapeHtml does, with line feeds as line breaks and spaces as
- * non-breaking spaces. One replacement with a function: it yields one flat
- * string, where replacing by a string yields a chain of pieces that would
- * live on in the store.
- */
-export function escapeLines(v: string): string {
-  return v.replace(/[&<>"'\n ]/g, (c) => (c === " " ? "&nbsp;" : c === "\n" ? "<br>" : escapeHtml(c)));
-}
-
 /** Bits of CLASS: a character escapeHtml changes. */
 export const ESCAPED = 1;
 /** A character that escaping lines changes as well (line feed, space). */
@@ -49,11 +39,42 @@ export const CLASS = new Uint8Array(0x10000).fill(WIDE, 256);
 for (const c of "&<>\"'") CLASS[c.charCodeAt(0)] = ESCAPED;
 CLASS[10] = CLASS[32] = LINE;
 
-/** The characters escapeHtml changes, and for lines also line feed and space. */
-export function needsEscape(s: string, from: number, to: number, lines: boolean): boolean {
-  const mask = lines ? ESCAPED | LINE : ESCAPED;
-  for (let i = from; i < to; i++) if ((CLASS[s.charCodeAt(i)] & mask) !== 0) return true;
-  return false;
+/** What escaping makes of each character it changes. */
+const REPLACEMENT: string[] = [];
+REPLACEMENT[38] = "&amp;";
+REPLACEMENT[60] = "&lt;";
+REPLACEMENT[62] = "&gt;";
+REPLACEMENT[34] = "&quot;";
+REPLACEMENT[39] = "&#39;";
+REPLACEMENT[10] = "<br>";
+REPLACEMENT[32] = "&nbsp;";
+
+/** The pieces of the text being escaped; emptied after each. */
+const pieces: string[] = [];
+
+/**
+ * s[from, to) escaped as escapeHtml does (mask ESCAPED), or also with line
+ * feeds as line breaks and spaces as non-breaking spaces (ESCAPED | LINE);
+ * the text itself, sliced, when nothing in it changes. One pass: the
+ * pieces between the characters replaced are joined at the end, which
+ * yields one flat string, where adding them up would yield a chain of
+ * pieces that lived on in the store.
+ */
+export function escapeAt(s: string, from: number, to: number, mask: number): string {
+  let last = from;
+  for (let i = from; i < to; i++) {
+    const c = s.charCodeAt(i);
+    if ((CLASS[c] & mask) !== 0) {
+      if (i > last) pieces.push(s.slice(last, i));
+      pieces.push(REPLACEMENT[c]);
+      last = i + 1;
+    }
+  }
+  if (last === from) return s.slice(from, to);
+  if (to > last) pieces.push(s.slice(last, to));
+  const out = pieces.join("");
+  pieces.length = 0;
+  return out;
 }
 
 /** Marks the slots of a field scratch that no field has written. */
@@ -104,7 +125,6 @@ export class FieldScratch {
  * domain does), and the record gets its exact list at the end.
  */
 export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, ways: Ways, own?: OwnTags<T>): void {
-  const s = r.s;
   const scratch = r.fields;
   const f = scratch.enter();
   rec.f = f;
@@ -127,12 +147,7 @@ export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, 
         const n = r.int();
         if (n === n) f[tag] = n;
       } else {
-        const lines = way === LINES;
-        let add = r.plainText(r.pos, valueEnd, lines);
-        if (add === undefined) {
-          const v = s.slice(r.pos, valueEnd);
-          add = lines ? escapeLines(v) : escapeHtml(v);
-        }
+        const add = r.escaped(r.pos, valueEnd, way === LINES);
         const old = f[tag];
         f[tag] = typeof old === "string" ? old + add : add;
       }

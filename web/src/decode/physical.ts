@@ -84,12 +84,14 @@ function readTrigger(r: Reader, end: number): Trigger {
   return t;
 }
 
+/** From the fields themselves: name, code, stereotype and comment are texts or nothing (see COLUMN_WAYS). */
 function columnMask(col: Column): number {
+  const f = col.f;
   let m = 0;
-  if (col.name !== col.code) m |= 8;
+  if ((f[0] ?? "") !== (f[1] ?? "")) m |= 8;
   if (col.check[0] !== "") m |= 4;
-  if (col.comment !== "") m |= 2;
-  if (col.stereoType !== "") m |= 1;
+  if (f[3] !== undefined && f[3] !== "") m |= 2;
+  if (f[2] !== undefined && f[2] !== "") m |= 1;
   return m;
 }
 

@@ -3,13 +3,30 @@
 // position, so walking a record allocates nothing but the values it keeps.
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
-import { DecodeError, hasSurrogates, hexAt, isLow } from "./cursor";
-import { CLASS, ESCAPED, FieldScratch, LINE, WIDE, needsEscape } from "./fields";
+import { DecodeError, hasPairs, hexAt, isLow } from "./cursor";
+import { CLASS, ESCAPED, FieldScratch, LINE, WIDE, escapeAt } from "./fields";
 import type { ModelStore } from "./store";
 
 /** Texts this long or shorter are shared (see ShortTexts). */
 const SHORT = 12;
 const SLOTS = 4096;
+
+interface Tables {
+  narrow: (string | undefined)[];
+  /** Per narrow slot: the length plus one (0 for none yet), then the packed characters. */
+  keys: Int32Array;
+  wide: (string | undefined)[];
+  /** The hash of each wide slot's text: most texts that miss are told apart without reading the slot's. */
+  hashes: Int32Array;
+}
+
+/**
+ * The tables made so far, by number of slots. Every ShortTexts shares
+ * them and empties them when it is made: making them anew costs more than
+ * emptying them, and a slot only ever hands its text out for the same
+ * characters, whoever put it there.
+ */
+const made = new Map<number, Tables>();
 
 /**
  * One copy of each short text: codes, data types and names repeat across
@@ -22,19 +39,26 @@ const SLOTS = 4096;
  */
 export class ShortTexts {
   private readonly narrow: (string | undefined)[];
-  /** Per narrow slot: the length plus one (0 for none yet), then the packed characters. */
   private readonly keys: Int32Array;
   private readonly wide: (string | undefined)[];
-  /** The hash of each wide slot's text: most texts that miss are told apart without reading the slot's. */
   private readonly hashes: Int32Array;
   private readonly mask: number;
 
   /** slots: a power of two. */
   constructor(slots = SLOTS) {
-    this.narrow = new Array(slots);
-    this.keys = new Int32Array(slots * 4);
-    this.wide = new Array(slots);
-    this.hashes = new Int32Array(slots);
+    let t = made.get(slots);
+    if (t === undefined) {
+      t = { narrow: new Array(slots), keys: new Int32Array(slots * 4), wide: new Array(slots), hashes: new Int32Array(slots) };
+      made.set(slots, t);
+    } else {
+      t.narrow.fill(undefined);
+      t.keys.fill(0);
+      t.wide.fill(undefined);
+    }
+    this.narrow = t.narrow;
+    this.keys = t.keys;
+    this.wide = t.wide;
+    this.hashes = t.hashes;
     this.mask = slots - 1;
   }
 
@@ -57,20 +81,20 @@ export class ShortTexts {
     let a = 0;
     let b = 0;
     let c = 0;
-    let h = to - from;
     let bits = 0;
     for (let i = from; i < to; i++) {
       const ch = s.charCodeAt(i);
       bits |= CLASS[ch];
-      h = (Math.imul(h, 31) + ch) | 0;
       c = (c << 8) | (b >>> 24);
       b = (b << 8) | (a >>> 24);
       a = (a << 8) | ch;
     }
     if ((bits & mask) !== 0) return undefined;
-    if ((bits & WIDE) !== 0) return this.findWide(s, from, to, h);
+    if ((bits & WIDE) !== 0) return this.findWide(s, from, to);
     const n = to - from + 1;
-    const slot = (h ^ (h >>> 13)) & this.mask;
+    let h = Math.imul(a, 0x9e3779b1) ^ Math.imul(b ^ n, 0x85ebca6b) ^ Math.imul(c, 0xc2b2ae35);
+    h ^= h >>> 15;
+    const slot = h & this.mask;
     const k = slot << 2;
     const keys = this.keys;
     if (keys[k] === n && keys[k + 1] === a && keys[k + 2] === b && keys[k + 3] === c) return this.narrow[slot];
@@ -81,7 +105,9 @@ export class ShortTexts {
     return (this.narrow[slot] = s.slice(from, to));
   }
 
-  private findWide(s: string, from: number, to: number, h: number): string {
+  private findWide(s: string, from: number, to: number): string {
+    let h = to - from;
+    for (let i = from; i < to; i++) h = (Math.imul(h, 31) + s.charCodeAt(i)) | 0;
     const slot = (h ^ (h >>> 13)) & this.mask;
     if (this.hashes[slot] === h) {
       const t = this.wide[slot];
@@ -121,7 +147,7 @@ export class Reader {
     this.s = s;
     this.pos = 0;
     this.valueEnd = 0;
-    this.astral = hasSurrogates(s);
+    this.astral = hasPairs(s);
   }
 
   /** s[from, to) unchanged; a short text is shared with earlier records. */
@@ -129,10 +155,13 @@ export class Reader {
     return to - from <= SHORT ? this.shortTexts.get(this.s, from, to) : this.s.slice(from, to);
   }
 
-  /** As text, or undefined for a text that escaping would change (see needsEscape). */
-  plainText(from: number, to: number, lines: boolean): string | undefined {
-    if (to - from <= SHORT) return this.shortTexts.getPlain(this.s, from, to, lines);
-    return needsEscape(this.s, from, to, lines) ? undefined : this.s.slice(from, to);
+  /** s[from, to) escaped for the page, as lines or not (see escapeAt); a short text that escaping leaves alone is shared. */
+  escaped(from: number, to: number, lines: boolean): string {
+    if (to - from <= SHORT) {
+      const t = this.shortTexts.getPlain(this.s, from, to, lines);
+      if (t !== undefined) return t;
+    }
+    return escapeAt(this.s, from, to, lines ? ESCAPED | LINE : ESCAPED);
   }
 
   /** The position n code points after pos, which must not pass end. */
