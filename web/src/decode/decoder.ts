@@ -64,6 +64,17 @@ const OBJECT_READERS: { [kind: number]: ObjectReader } = {
   [BLOCK.sequences]: readSequence,
 };
 
+/**
+ * The text copied into a string of the script engine's own: the page gets
+ * a response's text as a string kept outside the engine, each character of
+ * which costs more to read, and the decoder reads nearly every one. Joining
+ * two pieces makes one new flat string; the copy costs a small part of one
+ * reading.
+ */
+function ownCopy(text: string): string {
+  return text.length < 2 ? text : [text.slice(0, 1), text.slice(1)].join("");
+}
+
 export class Decoder {
   /** Problems met while decoding; the rest of the model is still read. */
   readonly errors: string[] = [];
@@ -87,7 +98,7 @@ export class Decoder {
   /** Reads one paragraph (or the rest of paragraph 0) completely. */
   decode(text: string): void {
     const r = this.reader;
-    r.start(text);
+    r.start(ownCopy(text));
     try {
       this.paragraph(r, text.length);
     } finally {
