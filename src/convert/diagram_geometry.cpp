@@ -36,7 +36,7 @@ RectCorners parseRectText(std::string_view text) {
   std::string heap;
   std::string_view s;
   if (text.size() + 2 <= sizeof local) {
-    std::memcpy(local, text.data(), text.size());
+    if (!text.empty()) std::memcpy(local, text.data(), text.size());
     std::memcpy(local + text.size(), "  ", 2);
     s = std::string_view(local, text.size() + 2);
   } else {
@@ -112,7 +112,7 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
 
   int64_t x = std::min(sx, ex);
   int64_t m = std::max(sy, ey);
-  DMObject* rect = symbol.BelongIndex->NewDMObject("rect");
+  DMObject* rect = symbol.BelongIndex->NewDMObject(DMIndex::LastingName{"rect"});
   rect->Properties.reserve(6);
   rect->SetProperty("x", x);
   rect->SetProperty("y", -m);

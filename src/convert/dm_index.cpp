@@ -44,9 +44,9 @@ DMIndex::~DMIndex() {
     if (o->OwnsMemory()) o->~DMObject();
 }
 
-DMObject* DMIndex::NewDMObject(std::string_view name) {
+DMObject* DMIndex::NewDMObject(LastingName name) {
   void* at = pool_.allocate(sizeof(DMObject), alignof(DMObject));
-  objects_.push_back(new (at) DMObject(pool_.Keep(name), this, &pool_));
+  objects_.push_back(new (at) DMObject(name.text, this, &pool_));
   return objects_.back();
 }
 

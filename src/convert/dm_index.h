@@ -38,7 +38,13 @@ class DMIndex {
   Log log;
 
   // Makes an object owned by this index (NewDMObject).
-  DMObject* NewDMObject(std::string_view name);
+  DMObject* NewDMObject(std::string_view name) { return NewDMObject(LastingName{pool_.Keep(name)}); }
+  // The same without copying a name that outlives every index: a literal
+  // or an entry of the tag tables.
+  struct LastingName {
+    std::string_view text;
+  };
+  DMObject* NewDMObject(LastingName name);
 
   void AddPackage(DMObject* o) { AllPackages.push_back(o); }
   void AddDomain(DMObject* o) { AllDomains.push_back(o); }

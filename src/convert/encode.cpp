@@ -9,24 +9,53 @@
 
 namespace vantorel {
 
-std::string UpperHex(uint64_t v, int width) {
+namespace {
+
+// Writes the digits (and a sign) right-aligned ending at end; returns
+// where they start. Room for the widths the format uses; a wider request
+// is padded by the callers.
+constexpr int kShortWidth = 32;
+
+char* hexInto(char* end, uint64_t v, int width, bool minus) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  char buf[16];
-  char* end = buf + sizeof buf;
   char* p = end;
   do {
     *--p = kDigits[v & 0xF];
     v >>= 4;
   } while (v);
-  std::string s;
-  if (end - p < width) s.assign(static_cast<size_t>(width - (end - p)), '0');
-  s.append(p, end);
+  while (end - p < std::min(width, kShortWidth)) *--p = '0';
+  if (minus) *--p = '-';
+  return p;
+}
+
+std::string hexText(uint64_t v, int width, bool minus) {
+  char buf[kShortWidth + 8];
+  char* end = buf + sizeof buf;
+  char* p = hexInto(end, v, width, minus);
+  if (width <= kShortWidth) return std::string(p, end);
+  // Very wide: the zeros the buffer had no room for go after the sign.
+  std::string s(p, end);
+  s.insert(minus ? 1 : 0, static_cast<size_t>(width - kShortWidth), '0');
   return s;
 }
 
+}  // namespace
+
+std::string UpperHex(uint64_t v, int width) { return hexText(v, width, false); }
+
 std::string int216S(int64_t value, int width) {
-  if (value >= 0) return UpperHex(static_cast<uint64_t>(value), width);
-  return '-' + UpperHex(0 - static_cast<uint64_t>(value), width);
+  if (value >= 0) return hexText(static_cast<uint64_t>(value), width, false);
+  return hexText(0 - static_cast<uint64_t>(value), width, true);
+}
+
+void AppendUpperHex(std::string& out, uint64_t v, int width) {
+  if (width > kShortWidth) {
+    out += UpperHex(v, width);
+    return;
+  }
+  char buf[kShortWidth + 8];
+  char* end = buf + sizeof buf;
+  out.append(hexInto(end, v, width, false), end);
 }
 
 std::string int216SFit(int64_t value, int width, std::string_view what) {
@@ -107,7 +136,7 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
       throw ModelTooLarge("the record of " + describeObject(*o) + " has " +
                           std::to_string(rec.length) + " characters, more than " +
                           std::to_string(kMaxRecordLen));
-    pending += int216S(rec.length, 5);
+    AppendUpperHex(pending, static_cast<uint64_t>(rec.length), 5);
     pending += rec.text;
     pendingLen += rec.length + 5;
     if (splittable && result.willNewParagraph(pendingLen)) {

@@ -52,6 +52,8 @@ struct EncodeResult {
 
 // Upper-case hexadecimal digits of v, zero-padded to at least `width`.
 std::string UpperHex(uint64_t v, int width);
+// UpperHex appended to out.
+void AppendUpperHex(std::string& out, uint64_t v, int width);
 // The same for a signed value: a minus sign before the digits.
 std::string int216S(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
@@ -80,6 +82,13 @@ struct EncodedRecord {
     makeRoom();
     text += utf8;
     length += codePoints;
+  }
+  // The digits of UpperHex, written straight into the record.
+  void hex(uint64_t v, int width) {
+    makeRoom();
+    size_t before = text.size();
+    AppendUpperHex(text, v, width);
+    length += static_cast<int64_t>(text.size() - before);
   }
   bool empty() const { return text.empty(); }
 

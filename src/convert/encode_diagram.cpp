@@ -23,6 +23,15 @@ std::string fitHex(int64_t value, int width, std::string_view what, const DMObje
   return int216SFit(value, width, std::string(what) + " of " + describeObject(owner));
 }
 
+// fitHex written into the record.
+void putHex(EncodedRecord& rec, int64_t value, int width, std::string_view what,
+            const DMObject& owner) {
+  if (value >= 0 && value < (int64_t{1} << (4 * width)))
+    rec.hex(static_cast<uint64_t>(value), width);
+  else
+    rec.ascii(fitHex(value, width, what, owner));
+}
+
 // The id of a linked object in `width` digits, `absent` without a link.
 void childId(const DMObject& symbol, std::string_view key, int width, std::string_view absent,
              EncodedRecord& rec) {
@@ -30,11 +39,11 @@ void childId(const DMObject& symbol, std::string_view key, int width, std::strin
   if (!child)
     rec.ascii(absent);
   else if (width == 4)
-    rec.ascii(headIDText(child->ID, symbol, key));
+    encodeHeadID(child->ID, symbol, key, rec);
   else if (child->ID < 0)
     rec.ascii(std::string(static_cast<size_t>(width), '0'));
   else
-    rec.ascii(fitHex(child->ID, width, key, symbol));
+    putHex(rec, child->ID, width, key, symbol);
 }
 
 // A diagram field: 4 digits of length × 32 + type, then the value.
@@ -50,7 +59,7 @@ void subField(int code, std::string_view text, const DMObject& symbol, EncodedRe
   std::string storage;
   std::string_view s = validText(text, storage);
   auto n = static_cast<int64_t>(Utf8Length(s));
-  rec.ascii(fitHex(n * 16 + code, 4, "a sub-field of", symbol));
+  putHex(rec, n * 16 + code, 4, "a sub-field of", symbol);
   rec.append(s, n);
 }
 
@@ -60,7 +69,7 @@ void pointsSubField(int code, const DMObject& symbol, EncodedRecord& rec) {
   value.reserve(points.size() * 4);
   for (int64_t v : points) {
     v = std::clamp(v, -kMaxPoint, kMaxPoint);
-    value += int216S(v < 0 ? 0x8000 - v : v, 4);
+    AppendUpperHex(value, static_cast<uint64_t>(v < 0 ? 0x8000 - v : v), 4);
   }
   subField(code, value, symbol, rec);
 }
@@ -78,11 +87,11 @@ std::string dashDigit(const DMObject& symbol, int64_t absent) {
 // Position and size of a free symbol: x, y, then width and height in 4
 // digits each.
 void freePlacement(const DMObject& symbol, const DMObject& rect, EncodedRecord& rec) {
-  rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
+  encodeHeadID(symbol.ID, symbol, "symbol id", rec);
   rec.ascii(rect.RawProperty("encodeX"));
   rec.ascii(rect.RawProperty("encodeY"));
-  rec.ascii(fitHex(rect.IntProperty("w", 0), 4, "the width of", symbol));
-  rec.ascii(fitHex(rect.IntProperty("h", 0), 4, "the height of", symbol));
+  putHex(rec, rect.IntProperty("w", 0), 4, "the width of", symbol);
+  putHex(rec, rect.IntProperty("h", 0), 4, "the height of", symbol);
 }
 
 }  // namespace
@@ -135,12 +144,12 @@ EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
     log("WARNING:symbol height too big", symbol.RawProperty("cid"));
     rect->SetProperty("h", h = kMaxBoxSize);
   }
-  rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
-  rec.ascii(headIDText(object->ID, symbol, "object"));
+  encodeHeadID(symbol.ID, symbol, "symbol id", rec);
+  encodeHeadID(object->ID, symbol, "object", rec);
   rec.ascii(rect->RawProperty("encodeX"));
   rec.ascii(rect->RawProperty("encodeY"));
-  rec.ascii(fitHex(w, 3, "the width of", symbol));
-  rec.ascii(fitHex(h, 3, "the height of", symbol));
+  putHex(rec, w, 3, "the width of", symbol);
+  putHex(rec, h, 3, "the height of", symbol);
   rec.ascii(int216S(flagBits(symbol, {"autoAdjustText", "manuallyResize", "keepSize"}), 1));
   childId(symbol, "cloneSymbol", 4, "0000", rec);
 
@@ -170,7 +179,7 @@ EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
 
 EncodedRecord encodeDiagramObject_LinkSymbol(const DMObject& symbol) {
   EncodedRecord rec;
-  rec.ascii(headIDText(symbol.ID, symbol, "symbol id"));
+  encodeHeadID(symbol.ID, symbol, "symbol id", rec);
   childId(symbol, "fontStyle", 3, "000", rec);
   childId(symbol, "sourceSymbol", 4, "0000", rec);
   childId(symbol, "destinationSymbol", 4, "0000", rec);
@@ -190,7 +199,7 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
     symbol.BelongIndex->log("WARNING: fpregionSymbol, rect is null", symbol.RawProperty("cid"));
     return rec;
   }
-  rec.ascii(fitHex(symbol.IntProperty("ftype", 0), 2, "the shape of", symbol));
+  putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
   freePlacement(symbol, *rect, rec);
   rec.ascii(dashDigit(symbol, 0));
   childId(symbol, "fontStyle", 2, "01", rec);
@@ -202,7 +211,7 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
     std::string storage;
     std::string_view s = validText(text, storage);
     auto n = static_cast<int64_t>(Utf8Length(s));
-    rec.ascii(fitHex(n, 4, "the text of", symbol));
+    putHex(rec, n, 4, "the text of", symbol);
     rec.append(s, n);
   }
   return rec;
@@ -216,10 +225,10 @@ EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol) {
     symbol.Print();
     return rec;
   }
-  rec.ascii(fitHex(symbol.IntProperty("ftype", 0), 2, "the shape of", symbol));
+  putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
   freePlacement(symbol, *rect, rec);
   rec.ascii(dashDigit(symbol, 0));
-  rec.ascii(fitHex(symbol.IntProperty("rd", 0), 1, "the direction of", symbol));
+  putHex(rec, symbol.IntProperty("rd", 0), 1, "the direction of", symbol);
   childId(symbol, "fontStyle", 2, "01", rec);
   int code = 0;
   for (std::string_view key : {"sourceText", "centerText", "destText", "lineColor"}) {

@@ -10,7 +10,9 @@ namespace vantorel {
 
 namespace {
 
-std::string fieldHeader(int64_t length, int tag) { return int216S(length * 32 + tag, 5); }
+void fieldHeader(int64_t length, int tag, EncodedRecord& rec) {
+  rec.hex(static_cast<uint64_t>(length * 32 + tag), 5);
+}
 
 const Text* textProperty(const DMObject& o, std::string_view key) {
   const Value* v = o.FindProperty(key);
@@ -47,7 +49,10 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
 }
 
 void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec) {
-  rec.ascii(headIDText(id, owner, role));
+  if (id >= 0 && id <= kMaxHeadId)
+    rec.hex(static_cast<uint64_t>(id), 4);
+  else
+    rec.ascii(headIDText(id, owner, role));
 }
 
 void encodeObjectID(const DMObject& o, EncodedRecord& rec) { encodeHeadID(o.ID, o, "id", rec); }
@@ -93,18 +98,18 @@ void encodeTextField(int tag, std::string_view text, EncodedRecord& rec) {
   auto n = static_cast<int64_t>(Utf8Length(s));
   while (n > kMaxFieldLen) {
     std::string_view chunk = Utf8Prefix(s, kMaxFieldLen);
-    rec.ascii(fieldHeader(kMaxFieldLen, tag));
+    fieldHeader(kMaxFieldLen, tag, rec);
     rec.append(chunk, kMaxFieldLen);
     s.remove_prefix(chunk.size());
     n -= kMaxFieldLen;
   }
-  rec.ascii(fieldHeader(n, tag));
+  fieldHeader(n, tag, rec);
   rec.append(s, n);
 }
 
 void encodeIntField(int tag, int64_t value, EncodedRecord& rec) {
   std::string d = std::to_string(value);
-  rec.ascii(fieldHeader(static_cast<int64_t>(d.size()), tag));
+  fieldHeader(static_cast<int64_t>(d.size()), tag, rec);
   rec.ascii(d);
 }
 
@@ -114,7 +119,7 @@ void encodeRawField(const DMObject& owner, int tag, std::string_view value, int6
     throw ModelTooLarge("a field of " + describeObject(owner) + " has " +
                         std::to_string(codePoints) + " characters, more than " +
                         std::to_string(kMaxFieldLen));
-  rec.ascii(fieldHeader(codePoints, tag));
+  fieldHeader(codePoints, tag, rec);
   rec.append(value, codePoints);
 }
 
@@ -176,7 +181,7 @@ void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> list
         throw ModelTooLarge("the record of " + describeObject(*child) + " in " + describeObject(o) +
                             " has " + std::to_string(c.length) + " characters, more than " +
                             std::to_string(0xFFFFF >> shift));
-      rec.ascii(int216S((c.length << shift) + *tag, 5));
+      rec.hex(static_cast<uint64_t>((c.length << shift) + *tag), 5);
       rec.append(c.text, c.length);
     }
     ++tag;

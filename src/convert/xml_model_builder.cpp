@@ -182,7 +182,7 @@ class ObjectBuilder {
     }
     const size_t end = children_.size();
 
-    DMObject* o = index_.NewDMObject(*type);
+    DMObject* o = index_.NewDMObject(DMIndex::LastingName{*type});
     pugi::xml_attribute id, ref;
     idAndRef(e, id, ref);
     // An object with an id gains a few names while it is resolved, a

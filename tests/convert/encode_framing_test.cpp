@@ -33,6 +33,26 @@ TEST(EncodeFraming, Int216SPadsAndWidens) {
   EXPECT_EQ(int216SFit(0xFFFF, 4, "id"), "FFFF");
   EXPECT_THROW(int216SFit(0x10000, 4, "id"), ModelTooLarge);
   EXPECT_THROW(int216SFit(-1, 4, "id"), ModelTooLarge);
+
+  struct Case {
+    int64_t value;
+    int width;
+    std::string want;
+  } cases[] = {
+      {-0xAB, 4, "-00AB"},  // the zeros follow the sign
+      {INT64_MIN, 1, "-8000000000000000"},
+      {-1, 40, "-" + std::string(39, '0') + "1"},
+      {0x1F, 40, std::string(38, '0') + "1F"},
+      {INT64_MAX, 0, "7FFFFFFFFFFFFFFF"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(int216S(c.value, c.width), c.want) << c.value << " " << c.width;
+    if (c.value < 0) continue;
+    std::string out = "x";
+    AppendUpperHex(out, static_cast<uint64_t>(c.value), c.width);
+    EXPECT_EQ(out, "x" + c.want);
+    EXPECT_EQ(UpperHex(static_cast<uint64_t>(c.value), c.width), c.want);
+  }
 }
 
 TEST(EncodeFraming, WorkedExampleOfOneDomain) {
