@@ -107,6 +107,9 @@ std::string describeObject(const DMObject& o);
 // U+FFFD per invalid sequence, as a browser decodes it, so that the lengths
 // written agree with what the reader counts.
 std::string_view validText(std::string_view s, std::string& storage);
+// The same, with the number of code points of the result, found in the
+// same pass.
+std::string_view validText(std::string_view s, std::string& storage, int64_t& codePoints);
 
 // Head items. Ids go in 4 hexadecimal digits; an id above 65535 throws
 // ModelTooLarge, a negative id (an object the numbering skipped) is

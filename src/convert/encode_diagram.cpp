@@ -57,8 +57,8 @@ void diagramField(int64_t type, std::string_view value, int64_t length, const DM
 // A sub-field of a line or free symbol: 4 digits of length × 16 + code.
 void subField(int code, std::string_view text, const DMObject& symbol, EncodedRecord& rec) {
   std::string storage;
-  std::string_view s = validText(text, storage);
-  auto n = static_cast<int64_t>(Utf8Length(s));
+  int64_t n = 0;
+  std::string_view s = validText(text, storage, n);
   putHex(rec, n * 16 + code, 4, "a sub-field of", symbol);
   rec.append(s, n);
 }
@@ -209,8 +209,8 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
     rec.ascii("0000");
   } else {
     std::string storage;
-    std::string_view s = validText(text, storage);
-    auto n = static_cast<int64_t>(Utf8Length(s));
+    int64_t n = 0;
+    std::string_view s = validText(text, storage, n);
     putHex(rec, n, 4, "the text of", symbol);
     rec.append(s, n);
   }

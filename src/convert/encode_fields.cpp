@@ -34,6 +34,14 @@ std::string_view validText(std::string_view s, std::string& storage) {
   return storage;
 }
 
+std::string_view validText(std::string_view s, std::string& storage, int64_t& codePoints) {
+  codePoints = ValidUtf8Length(s);
+  if (codePoints >= 0) return s;
+  storage = SanitizeUtf8(s);
+  codePoints = static_cast<int64_t>(Utf8Length(storage));
+  return storage;
+}
+
 std::string headIDText(int64_t id, const DMObject& owner, std::string_view role) {
   if (id < 0) {
     // Only an object whose type has no counter has a negative id; no record
@@ -94,8 +102,8 @@ int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys) {
 void encodeTextField(int tag, std::string_view text, EncodedRecord& rec) {
   if (text.empty()) return;
   std::string storage;
-  std::string_view s = validText(text, storage);
-  auto n = static_cast<int64_t>(Utf8Length(s));
+  int64_t n = 0;
+  std::string_view s = validText(text, storage, n);
   while (n > kMaxFieldLen) {
     std::string_view chunk = Utf8Prefix(s, kMaxFieldLen);
     fieldHeader(kMaxFieldLen, tag, rec);

@@ -68,26 +68,41 @@ std::string_view Utf8CutBytes(std::string_view s, size_t maxBytes) {
   return s.substr(0, end);
 }
 
-bool IsValidUtf8(std::string_view s) {
-  // Most model text is ASCII: skip it eight bytes at a time.
+namespace {
+
+// Walks s, eight ASCII bytes at a time wherever it can: most model text
+// is ASCII, and text in other scripts still has ASCII runs between words.
+// Returns the number of code points, or -1 at the first invalid sequence.
+int64_t walkUtf8(std::string_view s) {
+  const size_t n = s.size();
   size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    uint64_t w;
-    std::memcpy(&w, s.data() + i, 8);
-    if (w & 0x8080808080808080ull) break;
-  }
-  while (i < s.size()) {
+  int64_t count = 0;
+  while (i < n) {
+    for (; i + 8 <= n; i += 8, count += 8) {
+      uint64_t w;
+      std::memcpy(&w, s.data() + i, 8);
+      if (w & 0x8080808080808080ull) break;
+    }
+    if (i == n) break;
     if (static_cast<unsigned char>(s[i]) < 0x80) {
       ++i;
+      ++count;
       continue;
     }
     size_t bad = 0;
     size_t len = validSeq(s, i, bad);
-    if (!len) return false;
+    if (!len) return -1;
     i += len;
+    ++count;
   }
-  return true;
+  return count;
 }
+
+}  // namespace
+
+bool IsValidUtf8(std::string_view s) { return walkUtf8(s) >= 0; }
+
+int64_t ValidUtf8Length(std::string_view s) { return walkUtf8(s); }
 
 std::string SanitizeUtf8(std::string_view s) {
   if (IsValidUtf8(s)) return std::string(s);

@@ -16,6 +16,8 @@ std::string_view Utf8Prefix(std::string_view s, size_t n);
 // boundary, so that a byte-counted cut never splits a character.
 std::string_view Utf8CutBytes(std::string_view s, size_t maxBytes);
 bool IsValidUtf8(std::string_view s);
+// The number of code points of s when it is valid UTF-8, else -1.
+int64_t ValidUtf8Length(std::string_view s);
 // Replaces every maximal invalid subsequence by one U+FFFD, as browsers
 // decode. Valid text comes back unchanged.
 std::string SanitizeUtf8(std::string_view s);

@@ -38,6 +38,33 @@ TEST(Utf8, InvalidSequencesBecomeOneReplacementEach) {
   }
 }
 
+// Validity and length come from one pass that skips ASCII eight bytes at a
+// time: a fault at any place, before or after such runs, must be seen.
+TEST(Utf8, ValidityAndLengthInOnePass) {
+  const std::string ascii8 = "abcdefgh", ascii9 = "abcdefghi";
+  struct Case {
+    std::string in;
+    int64_t want;  // -1: not valid UTF-8
+  } cases[] = {
+      {"", 0},
+      {ascii8, 8},
+      {ascii9 + "客户" + ascii9 + "\xF0\x9F\x98\x80" + ascii8, 29},
+      {"\xF4\x8F\xBF\xBF", 1},  // the last code point
+      {ascii9 + "\xFF", -1},
+      {ascii8 + "客" + ascii9 + "\xE5\xAE", -1},  // truncated at the end
+      {"\xE5\xAE" + ascii9, -1},
+      {ascii9 + "\xC0\xAF" + ascii9, -1},        // overlong
+      {"客" + ascii8 + "\xED\xA0\x80", -1},      // surrogate
+      {ascii8 + ascii8 + "\xF4\x90\x80\x80", -1},  // beyond U+10FFFF
+      {std::string("a\0b", 3), 3},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ValidUtf8Length(c.in), c.want) << c.in;
+    EXPECT_EQ(IsValidUtf8(c.in), c.want >= 0) << c.in;
+    if (c.want >= 0) EXPECT_EQ(static_cast<int64_t>(Utf8Length(c.in)), c.want) << c.in;
+  }
+}
+
 TEST(TextOps, GetAssignValue) {
   struct Case {
     std::string text, key, term, want;
