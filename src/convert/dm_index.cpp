@@ -1,5 +1,6 @@
 #include "dm_index.h"
 
+#include <algorithm>
 #include <new>
 
 #include "style_mgr.h"
@@ -40,8 +41,9 @@ DMIndex::DMIndex(Log l) : log(std::move(l)) {
 // destructors that would only give memory back to the pool costs a tenth
 // of a conversion.
 DMIndex::~DMIndex() {
-  for (DMObject* o : objects_)
-    if (o->OwnsMemory()) o->~DMObject();
+  std::sort(owners_.begin(), owners_.end());
+  owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+  for (DMObject* o : owners_) o->~DMObject();
 }
 
 DMObject* DMIndex::NewDMObject(LastingName name) {

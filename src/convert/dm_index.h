@@ -63,12 +63,19 @@ class DMIndex {
   void ReserveObjIds(size_t n) { pendingObjIds_.reserve(n); }
 
   size_t ObjectCount() const { return objects_.size(); }
+  // The object holds a value with memory of its own, which its destructor
+  // gives back; the others are simply dropped with the pool.
+  void OwnsMemory(DMObject* o) { owners_.push_back(o); }
 
   // A copy of text kept as long as this index (the objects' text values).
   std::string_view KeepText(std::string_view text) { return pool_.Keep(text); }
   // The upload's file, parsed in place: the objects' texts read from it
   // are views into these bytes, so they stay with the index.
   std::string& Source() { return source_; }
+  // Set once the bytes are known to be valid UTF-8 whose parse cannot make
+  // them invalid: then every text read from them is valid as it stands.
+  void SetSourceValidUtf8(bool valid) { sourceValidUtf8_ = valid; }
+  bool SourceValidUtf8() const { return sourceValidUtf8_; }
 
   // Encodes the resolved index into paragraphs (the encoder).
   EncodeResult Encode();
@@ -84,9 +91,11 @@ class DMIndex {
   mutable std::vector<DMObject*> pendingObjIds_;
 
   std::string source_;
+  bool sourceValidUtf8_ = false;
   // The objects themselves, their maps, lists and texts.
   BlockPool pool_;
   std::vector<DMObject*> objects_;
+  std::vector<DMObject*> owners_;  // may repeat an object
 };
 
 // Counter number of a type name, -1 when the type has none (seqMap).

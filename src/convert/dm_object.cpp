@@ -48,6 +48,10 @@ void DMObject::AddChildObject(std::string_view name, int64_t value) {
   ints->push_back(value);
 }
 
+void DMObject::KeepsMemory() {
+  if (BelongIndex) BelongIndex->OwnsMemory(this);
+}
+
 void DMObject::SetText(std::string_view name, std::string_view text) {
   Properties.set(name, Text(BelongIndex->KeepText(text)));
 }

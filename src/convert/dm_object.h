@@ -113,7 +113,7 @@ class FlatMap {
 
 // Objects live in their index's pool (DMIndex::NewDMObject), which frees
 // them all at once: an object is only destroyed when one of its values
-// holds memory of its own (OwnsMemory).
+// holds memory of its own, which SetProperty reports to the index.
 class DMObject {
  public:
   // The name must live as long as the object (NewDMObject keeps a copy).
@@ -132,7 +132,10 @@ class DMObject {
 
   void SetID(int64_t id) { ID = id; }
   void SetPID(int64_t pid) { PID = pid; }
-  void SetProperty(std::string_view name, Value value) { Properties.set(name, std::move(value)); }
+  void SetProperty(std::string_view name, Value value) {
+    if (value.index() >= 3) KeepsMemory();
+    Properties.set(name, std::move(value));
+  }
   // A text property, copied into the index's text store.
   void SetText(std::string_view name, std::string_view text);
   // Appends to the named list, creating it when absent. A list holds one
@@ -170,13 +173,11 @@ class DMObject {
   // Writes the diagnostic dump through the index's line printer.
   void Print() const;
 
-  // Whether a value holds memory outside the pool (the list kinds), which
-  // only the destructor gives back.
-  bool OwnsMemory() const {
-    for (const auto& e : Properties)
-      if (e.second.index() >= 3) return true;
-    return false;
-  }
+ private:
+  // A list value holds memory outside the pool, which only the destructor
+  // gives back: the index is told, so that it need not look at every
+  // object when it goes.
+  void KeepsMemory();
 };
 
 // The default printed form of a value, as the diagnostic dump shows it.

@@ -77,11 +77,18 @@ int64_t walkUtf8(std::string_view s) {
   const size_t n = s.size();
   size_t i = 0;
   int64_t count = 0;
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
   while (i < n) {
+    // Whole files are checked too: thirty-two bytes a step while they last.
+    for (; i + 32 <= n; i += 32, count += 32) {
+      uint64_t w[4];
+      std::memcpy(w, s.data() + i, 32);
+      if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
+    }
     for (; i + 8 <= n; i += 8, count += 8) {
       uint64_t w;
       std::memcpy(&w, s.data() + i, 8);
-      if (w & 0x8080808080808080ull) break;
+      if (w & kHigh) break;
     }
     if (i == n) break;
     if (static_cast<unsigned char>(s[i]) < 0x80) {

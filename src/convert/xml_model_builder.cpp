@@ -19,7 +19,8 @@ struct Tag {
 
 Tag splitTag(std::string_view raw) {
   Tag t;
-  size_t colon = raw.find(':');
+  // Nearly every tag has a one-letter prefix.
+  size_t colon = raw.size() > 1 && raw[1] == ':' ? 1 : raw.find(':');
   if (colon == std::string_view::npos) {
     t.local = raw;
     return t;
@@ -81,7 +82,7 @@ class TagCache {
   template <class Lookup>
   const V& get(std::string_view tag, Lookup lookup) {
     Line& line = lines_[lineOf(tag)];
-    if (line.filled && line.tag == tag) return line.value;
+    if (line.filled && same(line.tag, tag)) return line.value;
     auto [it, fresh] = all_.try_emplace(tag);
     if (fresh) it->second = lookup(tag);
     line = Line{tag, it->second, true};
@@ -89,6 +90,13 @@ class TagCache {
   }
 
  private:
+  // Tags are short: a plain loop beats calling the library's comparison.
+  static bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
   static size_t lineOf(std::string_view tag) {
     if (tag.empty()) return 0;
     auto c = [&](size_t i) { return static_cast<unsigned char>(tag[i]); };
@@ -132,7 +140,8 @@ class PropertyNumbers {
 
 class ObjectBuilder {
  public:
-  ObjectBuilder(DMIndex& index, std::string& err) : index_(index), err_(err) {
+  ObjectBuilder(DMIndex& index, std::string& err)
+      : index_(index), err_(err), sourceValidUtf8_(index.SourceValidUtf8()) {
     // Set before the attributes: a tag feeding them counts as met twice.
     cidNumber_ = numbers_.of("cid");
     refNumber_ = numbers_.of("ref");
@@ -263,7 +272,7 @@ class ObjectBuilder {
   // A text of the file as a value: the file's own bytes when they are
   // valid UTF-8 and still in place, else a repaired copy.
   Text keptText(std::string_view raw) {
-    if (!IsValidUtf8(raw)) return Text(index_.KeepText(SanitizeUtf8(raw)));
+    if (!sourceValidUtf8_ && !IsValidUtf8(raw)) return Text(index_.KeepText(SanitizeUtf8(raw)));
     if (raw.data() == text_.data()) return Text(index_.KeepText(raw));
     return Text(raw);
   }
@@ -307,6 +316,7 @@ class ObjectBuilder {
 
   DMIndex& index_;
   std::string& err_;
+  const bool sourceValidUtf8_;  // every text of the file is valid as it is
   // The element children of the objects being built, innermost last.
   struct Child {
     pugi::xml_node node;

@@ -2,9 +2,12 @@
 
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <functional>
+#include <string_view>
 #include <utility>
 
+#include "utf8.h"
 #include "xml_model_builder.h"
 #include "xml_source.h"
 
@@ -44,6 +47,32 @@ std::string parseErrorText(const pugi::xml_parse_result& r, const std::string& p
          std::to_string(offset - lineStart + 1) + ")";
 }
 
+// Whether every text the parser reads from these bytes is valid UTF-8.
+// Only a character reference can make the parser write bytes that are not:
+// the number of a surrogate or one beyond Unicode (or one so long that the
+// parser's arithmetic wraps) comes out as an invalid sequence.
+bool parsesToValidUtf8(std::string_view bytes) {
+  if (!IsValidUtf8(bytes)) return false;
+  for (size_t at = bytes.find("&#"); at != std::string_view::npos; at = bytes.find("&#", at + 2)) {
+    size_t i = at + 2;
+    const bool hex = i < bytes.size() && (bytes[i] == 'x' || bytes[i] == 'X');
+    if (hex) ++i;
+    uint32_t code = 0;
+    for (; i < bytes.size() && bytes[i] != ';'; ++i) {
+      char c = bytes[i];
+      uint32_t digit;
+      if (c >= '0' && c <= '9') digit = static_cast<uint32_t>(c - '0');
+      else if (hex && c >= 'a' && c <= 'f') digit = static_cast<uint32_t>(c - 'a' + 10);
+      else if (hex && c >= 'A' && c <= 'F') digit = static_cast<uint32_t>(c - 'A' + 10);
+      else break;  // not a reference the parser decodes
+      code = code * (hex ? 16 : 10) + digit;
+      if (code > 0x10FFFF) return false;
+    }
+    if (code >= 0xD800 && code <= 0xDFFF) return false;
+  }
+  return true;
+}
+
 // `fetch` yields the document's bytes; it is called again to parse exactly
 // and to place a parse error.
 std::string loadBytes(const std::function<std::string(std::string&)>& fetch, LoadedModel& out,
@@ -56,6 +85,8 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
     std::string& bytes = index->Source();
     if (std::string err = fetch(bytes); !err.empty()) return err;
     if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
+    // One look at the whole file spares checking each of its texts.
+    index->SetSourceValidUtf8(parsesToValidUtf8(bytes));
 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed =

@@ -431,6 +431,23 @@ TEST(ReaderEncodings, BytesThatAreNotUtf8AreReplacedWhenStored) {
   ASSERT_EQ(attr->error, "");
   EXPECT_EQ(attr->root()->RawProperty("cid"), "o" + r1);
 
+  // A character reference that the parser turns into bytes that are not
+  // UTF-8 (a surrogate, a number beyond Unicode) is replaced like any
+  // other such bytes; the rest decode as written, in the same file.
+  struct Ref {
+    std::string text, stored;
+  } refs[] = {
+      {"it&#39;s &#x1F600;", "it's \xF0\x9F\x98\x80"},
+      {"a&#xD800;b", "a" + r1 + r1 + r1 + "b"},
+      {"&#39;&#1114112;", "'" + r1 + r1 + r1 + r1},
+  };
+  for (const auto& c : refs) {
+    auto m = LoadXml(ModelXml("<a:Name>" + c.text + "</a:Name><a:Code>&#39;</a:Code>"));
+    ASSERT_EQ(m->error, "") << c.text;
+    EXPECT_EQ(m->root()->RawProperty("name"), c.stored) << c.text;
+    EXPECT_EQ(m->root()->RawProperty("code"), "'") << c.text;
+  }
+
   // A UTF-8 byte-order mark is not part of the document.
   auto bom = LoadXml("\xEF\xBB\xBF" + ModelXml("<a:Name>n</a:Name>"));
   ASSERT_EQ(bom->error, "");
