@@ -118,7 +118,7 @@ std::string doAfterLoaded_domain(DMObject* domain) {
   if (std::string_view values = domain->RawProperty("_listOfValues"); !values.empty())
     domain->SetProperty("listOfValues", convertListOfValues(values, index.log));
   if (std::string_view type = domain->RawProperty("_dataType"); !type.empty())
-    domain->SetText("dataType", convertDataType(type));
+    setDataType(*domain, type);
   index.AddDomain(domain);
   return {};
 }

@@ -46,7 +46,7 @@ std::string doAfterLoaded_attribute(DMObject* attr) {
   if (std::string_view values = attr->RawProperty("_listOfValues"); !values.empty())
     attr->SetProperty("listOfValues", convertListOfValues(values, log));
   if (std::string_view type = attr->RawProperty("_dataType"); !type.empty())
-    attr->SetText("dataType", convertDataType(type));
+    setDataType(*attr, type);
   if (attr->HasChildList("_inheritFrom")) attr->SetProperty("inherited", int64_t{1});
   return {};
 }

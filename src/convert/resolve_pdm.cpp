@@ -70,7 +70,7 @@ std::string doAfterLoaded_column(DMObject* column) {
     column->SetProperty("listOfValues", convertListOfValues(values, log));
   if (std::string_view comment = column->RawProperty("comment"); comment.size() > kCommentLimit)
     column->SetText("comment", std::string(Utf8CutBytes(comment, kCommentLimit)) + "...");
-  column->SetText("dataType", convertDataType(column->RawProperty("_dataType")));
+  setDataType(*column, column->RawProperty("_dataType"));
   return {};
 }
 

@@ -63,22 +63,44 @@ constexpr DataTypeCode kDataTypes[] = {
     {"VBIN", "Variable binary"}, {"VA", "Variable characters"},
     {"VMBT", "Variable multibyte"},
 };
+
+// The table's row for the code before the first digit (null when none),
+// and where that digit is (the text's size when there is none).
+const DataTypeCode* dataTypeOf(std::string_view text, size_t& digit) {
+  digit = 0;
+  while (digit < text.size() && (text[digit] < '0' || text[digit] > '9')) ++digit;
+  std::string_view prefix = text.substr(0, digit);
+  for (const auto& t : kDataTypes)
+    if (t.code == prefix) return &t;
+  return nullptr;
+}
+
 }  // namespace
 
 std::string convertDataType(std::string_view text) {
-  size_t digit = text.find_first_of("0123456789");
-  std::string_view prefix = text.substr(0, digit);
-  for (const auto& t : kDataTypes) {
-    if (t.code != prefix) continue;
-    std::string out(t.name);
-    if (digit != std::string_view::npos) {
-      out += '(';
-      out += text.substr(digit);
-      out += ')';
-    }
-    return out;
+  size_t digit = 0;
+  const DataTypeCode* t = dataTypeOf(text, digit);
+  if (!t) return std::string(text);
+  std::string out(t->name);
+  if (digit < text.size()) {
+    out += '(';
+    out += text.substr(digit);
+    out += ')';
   }
-  return std::string(text);
+  return out;
+}
+
+void setDataType(DMObject& o, std::string_view code) {
+  size_t digit = 0;
+  const DataTypeCode* t = dataTypeOf(code, digit);
+  // Most types are kept as they are or are a bare name of the table, and
+  // both outlive the conversion: only a type with a size needs a copy.
+  if (!t)
+    o.SetProperty("dataType", Text(code));
+  else if (digit == code.size())
+    o.SetProperty("dataType", Text(t->name));
+  else
+    o.SetText("dataType", convertDataType(code));
 }
 
 std::string HTMLEncode(std::string_view text) {

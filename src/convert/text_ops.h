@@ -17,6 +17,9 @@ std::string getAssignValue(std::string_view text, std::string_view key,
 std::vector<TextPair> convertListOfValues(std::string_view text, const Log& log);
 // Logical data type codes (VA50, DC10,2, I) into readable names.
 std::string convertDataType(std::string_view text);
+// The object's "dataType" from its type code (a text that lives as long as
+// the conversion), as convertDataType converts it.
+void setDataType(DMObject& o, std::string_view code);
 std::string HTMLEncode(std::string_view text);
 
 }  // namespace vantorel

@@ -91,8 +91,22 @@ int64_t walkUtf8(std::string_view s) {
       if (w & kHigh) break;
     }
     if (i == n) break;
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
+    if (p[0] < 0x80) {
       ++i;
+      ++count;
+      continue;
+    }
+    // The common sequences, checked in line: two bytes, and three bytes
+    // whose second byte any continuation byte suits (most CJK text).
+    if (p[0] >= 0xC2 && p[0] <= 0xDF && i + 1 < n && isCont(p[1])) {
+      i += 2;
+      ++count;
+      continue;
+    }
+    if (p[0] >= 0xE1 && p[0] <= 0xEF && p[0] != 0xED && i + 2 < n && isCont(p[1]) &&
+        isCont(p[2])) {
+      i += 3;
       ++count;
       continue;
     }
