@@ -124,31 +124,35 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
                        std::string_view target, EncodeResult& result) {
   if (objects.empty()) return;
   const Log& log = result.BelongIndex->log;
-  std::string pending;
-  int64_t pendingLen = 0;
+  // The records go straight into the pending block, each behind a header
+  // filled in once the record is written.
+  EncodedRecord pending;
   for (const DMObject* member : objects) {
     if (!member) continue;
     const DMObject* o = memberToEncode(*member, target, log);
     if (!o) continue;
-    EncodedRecord rec = encodeAObject(*o);
-    if (rec.length == 0) continue;
-    if (rec.length > kMaxRecordLen)
-      throw ModelTooLarge("the record of " + describeObject(*o) + " has " +
-                          std::to_string(rec.length) + " characters, more than " +
-                          std::to_string(kMaxRecordLen));
-    AppendUpperHex(pending, static_cast<uint64_t>(rec.length), 5);
-    pending += rec.text;
-    pendingLen += rec.length + 5;
-    if (splittable && result.willNewParagraph(pendingLen)) {
-      result.addResult(pendingLen, kind, Pieces{std::move(pending)});
-      pending.clear();
-      pendingLen = 0;
+    const size_t header = pending.reserveHeader(5);
+    const int64_t start = pending.length;
+    encodeAObject(*o, pending);
+    const int64_t length = pending.length - start;
+    if (length == 0) {  // nothing to write for this one, not even its header
+      pending.text.resize(header);
+      pending.length = start - 5;
+      continue;
+    }
+    if (length > kMaxRecordLen)
+      throw ModelTooLarge("the record of " + describeObject(*o) + " has " + std::to_string(length) +
+                          " characters, more than " + std::to_string(kMaxRecordLen));
+    pending.patchHex(header, static_cast<uint64_t>(length), 5);
+    if (splittable && result.willNewParagraph(pending.length)) {
+      result.addResult(pending.length, kind, Pieces{std::move(pending.text)});
+      pending = EncodedRecord{};
     }
   }
   // Even with nothing pending the list leaves its (empty) block.
   Pieces pieces;
-  if (!pending.empty()) pieces.push_back(std::move(pending));
-  result.addResult(pendingLen, kind, std::move(pieces));
+  if (!pending.empty()) pieces.push_back(std::move(pending.text));
+  result.addResult(pending.length, kind, std::move(pieces));
 }
 
 void encodePackageObject(const DMObject& package, EncodeResult& result) {

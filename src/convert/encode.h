@@ -4,8 +4,8 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,6 +92,21 @@ struct EncodedRecord {
   }
   bool empty() const { return text.empty(); }
 
+  // A header whose value depends on what follows it: `width` zeros now,
+  // which patchHex overwrites once that is written; returns where it is.
+  size_t reserveHeader(int width) {
+    makeRoom();
+    size_t at = text.size();
+    text.append(static_cast<size_t>(width), '0');
+    length += width;
+    return at;
+  }
+  // v in `width` upper-case hexadecimal digits at `at`; v must fit.
+  void patchHex(size_t at, uint64_t v, int width) {
+    for (size_t i = static_cast<size_t>(width); i-- > 0; v >>= 4)
+      text[at + i] = "0123456789ABCDEF"[v & 0xF];
+  }
+
  private:
   // Most records take a few hundred bytes: one allocation instead of a
   // run of doublings, and none for a record that stays empty.
@@ -146,8 +161,11 @@ void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
 void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec);
 
-// The object dispatcher: chooses the record writer by type name. An empty
-// record means that nothing is written for the object.
+// The object dispatcher: chooses the record writer by type name and
+// appends the object's record to `rec`. Nothing appended means that
+// nothing is written for the object.
+void encodeAObject(const DMObject& o, EncodedRecord& rec);
+// The same into a record of its own.
 EncodedRecord encodeAObject(const DMObject& o);
 void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splittable,
                        std::string_view target, EncodeResult& result);

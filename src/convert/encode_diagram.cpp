@@ -48,10 +48,9 @@ void childId(const DMObject& symbol, std::string_view key, int width, std::strin
 
 // A diagram field: 4 digits of length × 32 + type, then the value.
 void diagramField(int64_t type, std::string_view value, int64_t length, const DMObject& owner,
-                  Pieces& pieces, int64_t& pendingLen) {
-  pieces.push_back(fitHex(length * 32 + type, 4, "a diagram field of", owner));
-  pieces.emplace_back(value);
-  pendingLen += length + 4;
+                  EncodedRecord& block) {
+  putHex(block, length * 32 + type, 4, "a diagram field of", owner);
+  block.append(value, length);
 }
 
 // A sub-field of a line or free symbol: 4 digits of length × 16 + code.
@@ -125,15 +124,14 @@ std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
   return out;
 }
 
-EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
-  EncodedRecord rec;
+void encodeDiagramObject_EntitySymbol(DMObject& symbol, EncodedRecord& rec) {
   const Log& log = symbol.BelongIndex->log;
   DMObject* object = symbol.OneChildNode("object");
   DMObject* rect = symbol.OneChildNode("rect");
   if (!object || object->ID == 0 || !rect) {
-    log("WARNING: symbol has no object", symbol.RawProperty("cid"),
-        FormatValue(object), FormatValue(rect));
-    return rec;
+    log("WARNING: symbol has no object", symbol.RawProperty("cid"), FormatValue(object),
+        FormatValue(rect));
+    return;
   }
   int64_t w = rect->IntProperty("w", 0), h = rect->IntProperty("h", 0);
   if (w > kMaxBoxSize) {
@@ -174,11 +172,9 @@ EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol) {
   rec.ascii(option);
   childId(symbol, "fontStyle", 2, "01", rec);
   childId(symbol, "lineFillStyle", 2, "01", rec);
-  return rec;
 }
 
-EncodedRecord encodeDiagramObject_LinkSymbol(const DMObject& symbol) {
-  EncodedRecord rec;
+void encodeDiagramObject_LinkSymbol(const DMObject& symbol, EncodedRecord& rec) {
   encodeHeadID(symbol.ID, symbol, "symbol id", rec);
   childId(symbol, "fontStyle", 3, "000", rec);
   childId(symbol, "sourceSymbol", 4, "0000", rec);
@@ -189,15 +185,13 @@ EncodedRecord encodeDiagramObject_LinkSymbol(const DMObject& symbol) {
   subField(1, symbol.RawProperty("arrowStyle"), symbol, rec);
   subField(3, symbol.RawProperty("lineColor"), symbol, rec);
   if (symbol.HasProperty("listOfPoints")) pointsSubField(2, symbol, rec);
-  return rec;
 }
 
-EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
-  EncodedRecord rec;
+void encodeDiagramObject_FPRegionSymbol(const DMObject& symbol, EncodedRecord& rec) {
   const DMObject* rect = rectOf(symbol);
   if (!rect) {
     symbol.BelongIndex->log("WARNING: fpregionSymbol, rect is null", symbol.RawProperty("cid"));
-    return rec;
+    return;
   }
   putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
   freePlacement(symbol, *rect, rec);
@@ -214,16 +208,14 @@ EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol) {
     putHex(rec, n, 4, "the text of", symbol);
     rec.append(s, n);
   }
-  return rec;
 }
 
-EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol) {
-  EncodedRecord rec;
+void encodeDiagramObject_FPLineSymbol(const DMObject& symbol, EncodedRecord& rec) {
   const DMObject* rect = rectOf(symbol);
   if (!rect) {
     symbol.BelongIndex->log("WARNING: fplineSymbol, rect is null", symbol.RawProperty("cid"));
     symbol.Print();
-    return rec;
+    return;
   }
   putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
   freePlacement(symbol, *rect, rec);
@@ -237,54 +229,67 @@ EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol) {
     ++code;
   }
   if (symbol.HasProperty("listOfPoints")) pointsSubField(4, symbol, rec);
-  return rec;
+}
+
+void encodeDiagramObject_Symbol(DMObject& symbol, EncodedRecord& rec) {
+  if (symbol.Name == "EntitySymbol") return encodeDiagramObject_EntitySymbol(symbol, rec);
+  if (symbol.Name == "LinkSymbol") return encodeDiagramObject_LinkSymbol(symbol, rec);
+  if (symbol.Name == "FPRegionSymbol") return encodeDiagramObject_FPRegionSymbol(symbol, rec);
+  if (symbol.Name == "FPLineSymbol") return encodeDiagramObject_FPLineSymbol(symbol, rec);
+  symbol.BelongIndex->log("ERROR: unknown symbol.Name:", symbol.Name, symbol.RawProperty("cid"));
 }
 
 EncodedRecord encodeDiagramObject_Symbol(DMObject& symbol) {
-  if (symbol.Name == "EntitySymbol") return encodeDiagramObject_EntitySymbol(symbol);
-  if (symbol.Name == "LinkSymbol") return encodeDiagramObject_LinkSymbol(symbol);
-  if (symbol.Name == "FPRegionSymbol") return encodeDiagramObject_FPRegionSymbol(symbol);
-  if (symbol.Name == "FPLineSymbol") return encodeDiagramObject_FPLineSymbol(symbol);
-  symbol.BelongIndex->log("ERROR: unknown symbol.Name:", symbol.Name, symbol.RawProperty("cid"));
-  return {};
+  EncodedRecord rec;
+  encodeDiagramObject_Symbol(symbol, rec);
+  return rec;
 }
 
 void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   const std::string id = headIDText(diagram.ID, diagram, "diagram id");
-  Pieces pieces{id};
-  int64_t pendingLen = 4;
+  // The block being written, which starts with the diagram's id.
+  EncodedRecord block;
+  block.ascii(id);
 
   std::string styles = encodeDiagramObject_DefaultStyle(diagram);
-  diagramField(10, styles, static_cast<int64_t>(styles.size()), diagram, pieces, pendingLen);
+  diagramField(10, styles, static_cast<int64_t>(styles.size()), diagram, block);
   for (auto [key, tag] : {std::pair<std::string_view, int>{"name", 0}, {"code", 1}}) {
     std::string storage;
     std::string_view text = validText(diagram.RawProperty(key), storage);
-    diagramField(tag, text, static_cast<int64_t>(Utf8Length(text)), diagram, pieces, pendingLen);
+    diagramField(tag, text, static_cast<int64_t>(Utf8Length(text)), diagram, block);
   }
 
   // A diagram may outgrow any paragraph: whenever the pending blocks would
   // fill the current one, write them and go on in a new block of the same
   // diagram.
   auto continuation = [&] {
-    if (pendingLen + result.currentSpaceLen() < EncodeResult::kParagraphLimit) return;
-    result.addResult(pendingLen, kDiagramBlockKind, std::move(pieces));
-    pieces = Pieces{id};
-    pendingLen = 4;
+    if (block.length + result.currentSpaceLen() < EncodeResult::kParagraphLimit) return;
+    result.addResult(block.length, kDiagramBlockKind, Pieces{std::move(block.text)});
+    block = EncodedRecord{};
+    block.ascii(id);
   };
   continuation();
 
   for (std::string_view list : {"entitySymbols", "linkSymbols"}) {
     for (DMObject* symbol : diagram.ChildNodes(list)) {
-      EncodedRecord text = encodeDiagramObject_Symbol(*symbol);
-      if (text.empty()) continue;
-      diagramField(symbol->IntProperty("type", 0), text.text, text.length, *symbol, pieces,
-                   pendingLen);
+      // Written in place, behind a header filled in once its length is known.
+      const size_t header = block.reserveHeader(4);
+      const int64_t start = block.length;
+      encodeDiagramObject_Symbol(*symbol, block);
+      const int64_t length = block.length - start;
+      if (length == 0) {  // nothing to draw, not even its header
+        block.text.resize(header);
+        block.length = start - 4;
+        continue;
+      }
+      const int64_t value = length * 32 + symbol->IntProperty("type", 0);
+      if (value < 0 || value > 0xFFFF) fitHex(value, 4, "a diagram field of", *symbol);  // throws
+      block.patchHex(header, static_cast<uint64_t>(value), 4);
       continuation();
     }
   }
-  pieces.emplace_back("000E");
-  pendingLen += 4;
-  result.addResult(pendingLen, kDiagramBlockKind, std::move(pieces));
+  block.ascii("000E");
+  result.addResult(block.length, kDiagramBlockKind, Pieces{std::move(block.text)});
 }
 
 }  // namespace vantorel

@@ -16,12 +16,14 @@ class DMObject;
 void encodeDiagramObject(DMObject& diagram, EncodeResult& result);
 
 std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram);
-// The symbol text by kind; empty when the symbol cannot be written. A box
-// too large to be written is shrunk in place.
+// The symbol text by kind, appended to `rec`; nothing when the symbol
+// cannot be written. A box too large to be written is shrunk in place.
+void encodeDiagramObject_Symbol(DMObject& symbol, EncodedRecord& rec);
+// The same into a record of its own.
 EncodedRecord encodeDiagramObject_Symbol(DMObject& symbol);
-EncodedRecord encodeDiagramObject_EntitySymbol(DMObject& symbol);
-EncodedRecord encodeDiagramObject_LinkSymbol(const DMObject& symbol);
-EncodedRecord encodeDiagramObject_FPRegionSymbol(const DMObject& symbol);
-EncodedRecord encodeDiagramObject_FPLineSymbol(const DMObject& symbol);
+void encodeDiagramObject_EntitySymbol(DMObject& symbol, EncodedRecord& rec);
+void encodeDiagramObject_LinkSymbol(const DMObject& symbol, EncodedRecord& rec);
+void encodeDiagramObject_FPRegionSymbol(const DMObject& symbol, EncodedRecord& rec);
+void encodeDiagramObject_FPLineSymbol(const DMObject& symbol, EncodedRecord& rec);
 
 }  // namespace vantorel

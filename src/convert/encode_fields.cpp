@@ -184,13 +184,16 @@ void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> list
   for (std::string_view list : lists) {
     for (const DMObject* child : o.ChildNodes(list)) {
       if (!child) continue;
-      EncodedRecord c = encodeAObject(*child);
-      if (c.length > (0xFFFFF >> shift))
+      // Written in place, its header filled in once its length is known.
+      const size_t header = rec.reserveHeader(5);
+      const int64_t start = rec.length;
+      encodeAObject(*child, rec);
+      const int64_t length = rec.length - start;
+      if (length > (0xFFFFF >> shift))
         throw ModelTooLarge("the record of " + describeObject(*child) + " in " + describeObject(o) +
-                            " has " + std::to_string(c.length) + " characters, more than " +
+                            " has " + std::to_string(length) + " characters, more than " +
                             std::to_string(0xFFFFF >> shift));
-      rec.hex(static_cast<uint64_t>((c.length << shift) + *tag), 5);
-      rec.append(c.text, c.length);
+      rec.patchHex(header, static_cast<uint64_t>((length << shift) + *tag), 5);
     }
     ++tag;
   }

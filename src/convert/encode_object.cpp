@@ -22,25 +22,22 @@ void encodeIdAndName(const DMObject& package, int tag, const DMObject& d, Encode
 
 }  // namespace
 
-EncodedRecord encodeHeadAndFields(const DMObject& o, bool withParent,
-                                  std::initializer_list<std::string_view> keys) {
-  EncodedRecord rec;
+void encodeHeadAndFields(const DMObject& o, bool withParent,
+                         std::initializer_list<std::string_view> keys, EncodedRecord& rec) {
   if (withParent)
     encodeObjectIDPID(o, rec);
   else
     encodeObjectID(o, rec);
   autoEncode(o, keys, rec);
-  return rec;
 }
 
-EncodedRecord encodeFieldsOnly(const DMObject& o, std::initializer_list<std::string_view> keys) {
-  EncodedRecord rec;
+void encodeFieldsOnly(const DMObject& o, std::initializer_list<std::string_view> keys,
+                      EncodedRecord& rec) {
   autoEncode(o, keys, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject(const DMObject& o) {
-  using Writer = EncodedRecord (*)(const DMObject&);
+void encodeAObject(const DMObject& o, EncodedRecord& rec) {
+  using Writer = void (*)(const DMObject&, EncodedRecord&);
   static const std::unordered_map<std::string_view, Writer> kWriters = {
       {"package", encodeAObject_package},
       {"entity", encodeAObject_entity},
@@ -71,45 +68,47 @@ EncodedRecord encodeAObject(const DMObject& o) {
   auto it = kWriters.find(o.Name);
   if (it == kWriters.end()) {
     o.BelongIndex->log("ERROR: unknown encode object:", o.Name);
-    return {};
+    return;
   }
-  return it->second(o);
+  it->second(o, rec);
 }
 
-EncodedRecord encodeAObject_package(const DMObject& o) {
-  EncodedRecord rec =
-      encodeHeadAndFields(o, true,
-                          {"name", "code", "stereoType", "comment", "entityCount", "relationCount",
-                           "inheritanceCount", "inheritLinkCount", "traceLinkCount", "domainCount",
-                           "userCount", "sequenceCount", "viewCount", "referenceCount",
-                           "vreferenceCount", "tableCount", "procedureCount", "displayName"});
+EncodedRecord encodeAObject(const DMObject& o) {
+  EncodedRecord rec;
+  encodeAObject(o, rec);
+  return rec;
+}
+
+void encodeAObject_package(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, true,
+                      {"name", "code", "stereoType", "comment", "entityCount", "relationCount",
+                       "inheritanceCount", "inheritLinkCount", "traceLinkCount", "domainCount",
+                       "userCount", "sequenceCount", "viewCount", "referenceCount",
+                       "vreferenceCount", "tableCount", "procedureCount", "displayName"},
+                      rec);
   for (const DMObject* d : o.ChildNodes("diagrams"))
     if (d && d->Name == "diagram") encodeIdAndName(o, 20, *d, rec);
   for (const DMObject* p : o.ChildNodes("packages"))
     if (p) encodeRawField(o, 21, headIDText(p->ID, o, "package id"), 4, rec);
   if (const DMObject* d = o.OneChildNode("defaultDiagram")) encodeIdAndName(o, 22, *d, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_shortcut(const DMObject& o) {
-  EncodedRecord rec;
+void encodeAObject_shortcut(const DMObject& o, EncodedRecord& rec) {
   encodeObjectID(o, rec);
   encodeChildObjectID(o, "object", 4, "0000", rec);
   autoEncode(o, {"name", "code", "targetPackagePath"}, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_domain(const DMObject& o) {
-  EncodedRecord rec = encodeHeadAndFields(
-      o, false,
-      {"name", "code", "dataType", "length", "precision", "lowValue", "highValue", "defaultValue",
-       "characterCase", "canNotModify", "noSpace", "mandatory"});
+void encodeAObject_domain(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, false,
+                      {"name", "code", "dataType", "length", "precision", "lowValue", "highValue",
+                       "defaultValue", "characterCase", "canNotModify", "noSpace", "mandatory"},
+                      rec);
   encodeValueList(o, 12, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_user(const DMObject& o) {
-  return encodeHeadAndFields(o, false, {"name", "code"});
+void encodeAObject_user(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, false, {"name", "code"}, rec);
 }
 
 }  // namespace vantorel

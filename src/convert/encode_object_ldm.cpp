@@ -6,16 +6,15 @@
 
 namespace vantorel {
 
-EncodedRecord encodeAObject_entity(const DMObject& o) {
-  EncodedRecord rec = encodeHeadAndFields(
-      o, true, {"name", "code", "comment", "stereoType", "number", "generate", "parentEntity"});
+void encodeAObject_entity(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(
+      o, true, {"name", "code", "comment", "stereoType", "number", "generate", "parentEntity"},
+      rec);
   // Attributes first: identifiers name them by id.
   autoEncode2(o, {"attributes", "identifiers"}, {16, 17}, 5, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_attribute(const DMObject& o) {
-  EncodedRecord rec;
+void encodeAObject_attribute(const DMObject& o, EncodedRecord& rec) {
   encodeObjectID(o, rec);
   rec.ascii(int216S(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "inherited"}), 2));
   // A domain carries the data type and value list; the attribute's own are
@@ -23,30 +22,26 @@ EncodedRecord encodeAObject_attribute(const DMObject& o) {
   if (const DMObject* domain = o.OneChildNode("domain")) {
     autoEncode(o, {"name", "code", "stereoType", "comment"}, rec);
     encodeIntField(16, domain->ID, rec);
-    return rec;
+    return;
   }
   autoEncode(o,
              {"name", "code", "stereoType", "comment", "dataType", "length", "precision",
               "lowValue", "highValue", "defaultValue", "characterCase", "canNotModify", "noSpace"},
              rec);
   encodeValueList(o, 17, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_identifier(const DMObject& o) {
-  EncodedRecord rec;
+void encodeAObject_identifier(const DMObject& o, EncodedRecord& rec) {
   encodeObjectID(o, rec);
   rec.ascii(flagBits(o, {"isPrimary"}) ? "1" : "0");
   autoEncode(o, {"name", "code", "stereoType", "comment"}, rec);
   encodeIDRun(o, "attrs", 16, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_relationShip(const DMObject& o) {
+void encodeAObject_relationShip(const DMObject& o, EncodedRecord& rec) {
   const DMObject* e1 = o.OneChildNode("entity1");
   const DMObject* e2 = o.OneChildNode("entity2");
-  if (!e1 || !e2) return {};
-  EncodedRecord rec;
+  if (!e1 || !e2) return;
   encodeObjectID(o, rec);
   int64_t flags = (o.IntProperty("cardinality1", 0) & 3) | (o.IntProperty("cardinality2", 0) & 3)
                                                                << 2;
@@ -70,17 +65,15 @@ EncodedRecord encodeAObject_relationShip(const DMObject& o) {
     std::string_view name = validText(parent->RawProperty("name"), storage);
     encodeRawField(o, 6, name, static_cast<int64_t>(Utf8Length(name)), rec);
   }
-  return rec;
 }
 
-EncodedRecord encodeAObject_relationShipJoin(const DMObject& o) {
-  return encodeFieldsOnly(o, {"attrname1", "attrname2"});
+void encodeAObject_relationShipJoin(const DMObject& o, EncodedRecord& rec) {
+  encodeFieldsOnly(o, {"attrname1", "attrname2"}, rec);
 }
 
-EncodedRecord encodeAObject_inheritance(const DMObject& o) {
+void encodeAObject_inheritance(const DMObject& o, EncodedRecord& rec) {
   const DMObject* parent = o.OneChildNode("entity");
-  if (!parent) return {};
-  EncodedRecord rec;
+  if (!parent) return;
   encodeObjectID(o, rec);
   // Each value is a flag of its own: anything but 1 leaves its bit clear, so
   // the digit stays one digit whatever the file says.
@@ -90,32 +83,27 @@ EncodedRecord encodeAObject_inheritance(const DMObject& o) {
   rec.ascii(int216S(flags, 1));
   encodeHeadID(parent->ID, o, "parent entity", rec);
   autoEncode(o, {"name", "code"}, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_inheritanceLink(const DMObject& o) {
+void encodeAObject_inheritanceLink(const DMObject& o, EncodedRecord& rec) {
   const DMObject* inheritance = o.OneChildNode("inheritance");
   const DMObject* entity = o.OneChildNode("entity");
   if (!inheritance || !entity) {
     o.BelongIndex->log("WARNING: inheritance, entity is null", o.RawProperty("cid"));
-    return {};
+    return;
   }
-  EncodedRecord rec;
   encodeObjectID(o, rec);
   encodeHeadID(inheritance->ID, o, "inheritance", rec);
   encodeHeadID(entity->ID, o, "entity", rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_traceLink(const DMObject& o) {
+void encodeAObject_traceLink(const DMObject& o, EncodedRecord& rec) {
   const DMObject* e1 = o.OneChildNode("entity1");
   const DMObject* e2 = o.OneChildNode("entity2");
-  if (!e1 || !e2) return {};
-  EncodedRecord rec;
+  if (!e1 || !e2) return;
   encodeObjectID(o, rec);
   encodeHeadID(e1->ID, o, "entity1", rec);
   encodeHeadID(e2->ID, o, "entity2", rec);
-  return rec;
 }
 
 }  // namespace vantorel

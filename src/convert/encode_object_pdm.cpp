@@ -5,30 +5,28 @@
 
 namespace vantorel {
 
-EncodedRecord encodeAObject_procedure(const DMObject& o) {
-  return encodeHeadAndFields(o, true, {"name", "code", "text", "stereoType", "comment", "user"});
+void encodeAObject_procedure(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, true, {"name", "code", "text", "stereoType", "comment", "user"}, rec);
 }
 
-EncodedRecord encodeAObject_sequence(const DMObject& o) {
-  return encodeHeadAndFields(o, true, {"name", "code", "stereoType", "physicalOptions", "owner"});
+void encodeAObject_sequence(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, true, {"name", "code", "stereoType", "physicalOptions", "owner"}, rec);
 }
 
-EncodedRecord encodeAObject_table(const DMObject& o) {
-  EncodedRecord rec =
-      encodeHeadAndFields(o, true,
-                          {"name", "code", "stereoType", "comment", "physicalOptions", "number",
-                           "rowGrowthRate", "dimensionalType", "generate", "primaryKey", "owner"});
+void encodeAObject_table(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, true,
+                      {"name", "code", "stereoType", "comment", "physicalOptions", "number",
+                       "rowGrowthRate", "dimensionalType", "generate", "primaryKey", "owner"},
+                      rec);
   // Columns first: keys name them by id.
   autoEncode2(o, {"columns", "keys", "indexes", "triggers"}, {11, 12, 13, 14}, 5, rec);
   for (const DMObject* p : o.ChildNodes("procedures"))
     if (p) encodeIntField(15, p->ID, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_column(const DMObject& o) {
+void encodeAObject_column(const DMObject& o, EncodedRecord& rec) {
   const DMObject* domain = o.OneChildNode("domain");
   if (domain && domain->Name == "shortcut") domain = domain->OneChildNode("object");
-  EncodedRecord rec;
   encodeObjectID(o, rec);
   rec.ascii(int216S(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "identity"}), 2));
   if (domain) {
@@ -36,7 +34,7 @@ EncodedRecord encodeAObject_column(const DMObject& o) {
     encodeIntField(16, domain->ID, rec);
     o.BelongIndex->log("DEBUG:::");
     domain->Print();
-    return rec;
+    return;
   }
   autoEncode(
       o,
@@ -44,43 +42,39 @@ EncodedRecord encodeAObject_column(const DMObject& o) {
        "lowValue", "highValue", "defaultValue", "characterCase", "canNotModify", "noSpace"},
       rec);
   encodeValueList(o, 17, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_key(const DMObject& o) {
-  EncodedRecord rec;
+void encodeAObject_key(const DMObject& o, EncodedRecord& rec) {
   encodeObjectID(o, rec);
   rec.ascii(flagBits(o, {"isPrimary"}) ? "1" : "0");
   autoEncode(o, {"name", "code", "stereoType", "comment", "physicalOptions", "constraintName"},
              rec);
   encodeIDRun(o, "columns", 16, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_index(const DMObject& o) {
-  return encodeHeadAndFields(o, false,
-                             {"name", "code", "stereoType", "comment", "user", "physicalOptions"});
+void encodeAObject_index(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, false,
+                      {"name", "code", "stereoType", "comment", "user", "physicalOptions"}, rec);
 }
 
-EncodedRecord encodeAObject_trigger(const DMObject& o) {
-  return encodeHeadAndFields(o, false, {"name", "code", "stereoType", "comment", "text", "user"});
+void encodeAObject_trigger(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, false, {"name", "code", "stereoType", "comment", "text", "user"}, rec);
 }
 
-EncodedRecord encodeAObject_view(const DMObject& o) {
-  EncodedRecord rec = encodeHeadAndFields(o, true,
-                                          {"name", "code", "stereoType", "comment",
-                                           "dimensionalType", "generate", "usage", "owner", "sql"});
+void encodeAObject_view(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, true,
+                      {"name", "code", "stereoType", "comment", "dimensionalType", "generate",
+                       "usage", "owner", "sql"},
+                      rec);
   autoEncode2(o, {"columns"}, {16}, 5, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_vcolumn(const DMObject& o) {
-  return encodeHeadAndFields(o, false, {"name", "code"});
+void encodeAObject_vcolumn(const DMObject& o, EncodedRecord& rec) {
+  encodeHeadAndFields(o, false, {"name", "code"}, rec);
 }
 
-EncodedRecord encodeAObject_reference(const DMObject& o) {
-  if (!o.OneChildNode("ptable") || !o.OneChildNode("ctable")) return {};
-  EncodedRecord rec;
+void encodeAObject_reference(const DMObject& o, EncodedRecord& rec) {
+  if (!o.OneChildNode("ptable") || !o.OneChildNode("ctable")) return;
   rec.ascii("1");
   encodeObjectID(o, rec);
   autoEncode(o,
@@ -89,27 +83,24 @@ EncodedRecord encodeAObject_reference(const DMObject& o) {
               "foreignKeyConstraintName"},
              rec);
   autoEncode2(o, {"joins"}, {16}, 5, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_referenceJoin(const DMObject& o) {
-  return encodeFieldsOnly(o, {"columncode1", "columncode2"});
+void encodeAObject_referenceJoin(const DMObject& o, EncodedRecord& rec) {
+  encodeFieldsOnly(o, {"columncode1", "columncode2"}, rec);
 }
 
-EncodedRecord encodeAObject_vreference(const DMObject& o) {
-  if (!o.OneChildNode("pvtable") || !o.OneChildNode("pctable")) return {};
-  EncodedRecord rec;
+void encodeAObject_vreference(const DMObject& o, EncodedRecord& rec) {
+  if (!o.OneChildNode("pvtable") || !o.OneChildNode("pctable")) return;
   rec.ascii("2");
   encodeObjectID(o, rec);
   autoEncode(
       o, {"name", "code", "stereoType", "comment", "roleParent", "roleChild", "pvtable", "pctable"},
       rec);
   autoEncode2(o, {"joins"}, {16}, 5, rec);
-  return rec;
 }
 
-EncodedRecord encodeAObject_vreferenceJoin(const DMObject& o) {
-  return encodeFieldsOnly(o, {"columncode1", "columncode2"});
+void encodeAObject_vreferenceJoin(const DMObject& o, EncodedRecord& rec) {
+  encodeFieldsOnly(o, {"columncode1", "columncode2"}, rec);
 }
 
 }  // namespace vantorel
