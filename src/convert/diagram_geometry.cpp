@@ -23,12 +23,71 @@ int64_t scale(int64_t v, int64_t bias) {
   return static_cast<int64_t>(s);
 }
 
+// Reads the usual forms of rectangles and point lists, "((x1,y1), (x2,y2))"
+// and "((x,y),(x,y),...)" (a blank or none after each comma), in one pass;
+// anything else is left to the general readings below, which give the same
+// numbers for these forms.
+class UsualForm {
+ public:
+  explicit UsualForm(std::string_view t) : t_(t) {}
+  bool is(char c) {
+    if (i_ >= t_.size() || t_[i_] != c) return false;
+    ++i_;
+    return true;
+  }
+  // An optional minus and up to eighteen digits, which cannot overflow.
+  bool number(int64_t& v) {
+    const bool negative = is('-');
+    const size_t start = i_;
+    int64_t m = 0;
+    while (i_ < t_.size() && i_ - start < 18 && t_[i_] >= '0' && t_[i_] <= '9')
+      m = m * 10 + (t_[i_++] - '0');
+    if (i_ == start || (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9')) return false;
+    v = negative ? -m : m;
+    return true;
+  }
+  // "(x,y)"
+  bool pair(int64_t& x, int64_t& y) {
+    return is('(') && number(x) && is(',') && number(y) && is(')');
+  }
+  // "," or ", " between two pairs.
+  bool between() {
+    if (!is(',')) return false;
+    is(' ');
+    return true;
+  }
+  bool done() const { return i_ == t_.size(); }
+
+ private:
+  std::string_view t_;
+  size_t i_ = 0;
+};
+
+bool usualRect(std::string_view text, RectCorners& r) {
+  UsualForm f(text);
+  return f.is('(') && f.pair(r.x1, r.y1) && f.between() && f.pair(r.x2, r.y2) && f.is(')') &&
+         f.done();
+}
+
+bool usualPoints(std::string_view text, std::vector<int64_t>& out) {
+  UsualForm f(text);
+  if (!f.is('(')) return false;
+  do {
+    int64_t x = 0, y = 0;
+    if (!f.pair(x, y)) return false;
+    out.push_back(scalePointCoord(x));
+    out.push_back(-scalePointCoord(y));
+  } while (f.between());
+  return f.is(')') && f.done();
+}
+
 }  // namespace
 
 int64_t scaleRectCoord(int64_t v) { return scale(v, 799); }
 int64_t scalePointCoord(int64_t v) { return scale(v, 400); }
 
 RectCorners parseRectText(std::string_view text) {
+  if (RectCorners usual; usualRect(text, usual)) return usual;
   // Two blanks follow the text, as a field that runs to the end keeps them
   // (and so reads as 0). A rectangle's text is short: it is copied on the
   // stack, where a string would cost an allocation per symbol.
@@ -74,6 +133,9 @@ std::string signMagnitude16(int64_t v) {
 }
 
 bool parsePointList(std::string_view text, std::vector<int64_t>& out) {
+  const size_t before = out.size();
+  if (usualPoints(text, out)) return true;
+  out.resize(before);
   size_t start = text.find("((");
   if (text.empty() || start == std::string_view::npos) return false;
   size_t pos = start + 2;

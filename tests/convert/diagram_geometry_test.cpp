@@ -120,6 +120,50 @@ TEST(SymbolGeometry, MalformedRectanglesGiveZerosAndWarnings) {
   EXPECT_EQ(scaleRectCoord(INT64_MAX), static_cast<int64_t>((static_cast<__int128>(INT64_MAX) * 11 + 799) / 800));
 }
 
+// The usual spellings are read by a quicker path than the rest; both must
+// give the same numbers, so the cases sit on either side of its limits.
+TEST(SymbolGeometry, RectanglesReadAlikeHoweverSpelt) {
+  struct Case {
+    std::string text;
+    RectCorners want;
+  } cases[] = {
+      {"((-5400,3525), (5400,-3525))", {-5400, 3525, 0, 5400, -3525, 0}},
+      {"((+5400,3525), (5400,-3525))", {5400, 3525, 0, 5400, -3525, 0}},
+      {"((1,2),(3,4))", {1, 2, 0, 3, 4, 0}},
+      {"((1,2), (3,4))trailing", {1, 2, 0, 3, 4, 0}},
+      {"((-0,0), (00012,7))", {0, 0, 0, 12, 7, 0}},
+      {"((123456789012345678,1), (1234567890123456789,2))",
+       {123456789012345678, 1, 0, 1234567890123456789, 2, 0}},
+      {"((12345678901234567890,1), (3,4))", {0, 1, 0, 3, 4, 0}},  // beyond any int64
+      {"((1,2), (3,", {1, 2, 0, 3, 0, 1}},
+  };
+  for (const auto& c : cases) {
+    RectCorners r = parseRectText(c.text);
+    EXPECT_EQ(std::vector<int64_t>({r.x1, r.y1, r.between, r.x2, r.y2, r.missing}),
+              std::vector<int64_t>(
+                  {c.want.x1, c.want.y1, c.want.between, c.want.x2, c.want.y2, c.want.missing}))
+        << c.text;
+  }
+  struct Points {
+    std::string text;
+    std::vector<int64_t> want;
+  } lists[] = {
+      {"((800,-800), (1600,0))", {11, 10, 22, 0}},
+      {"((800,-800),(1600,0))", {11, 10, 22, 0}},
+      {"((+800,-800), (1600,0))", {11, 10, 22, 0}},
+      {"((800,-800), (1600,0)) ", {11, 10, 22, 0}},
+      {"((800,-800), (1600,0), (", {11, 10, 22, 0}},
+  };
+  for (const auto& c : lists) {
+    // Points are added to what the list holds; a form the quick path
+    // gives up on halfway leaves nothing of its own behind.
+    std::vector<int64_t> points{99}, want{99};
+    want.insert(want.end(), c.want.begin(), c.want.end());
+    EXPECT_TRUE(parsePointList(c.text, points)) << c.text;
+    EXPECT_EQ(points, want) << c.text;
+  }
+}
+
 TEST(SymbolGeometry, LineColourFromTheFile) {
   Styles s;
   DMObject* sym = s.index->NewDMObject("LinkSymbol");
