@@ -14,6 +14,7 @@
 #include "dm_object.h"
 #include "id_table.h"
 #include "log.h"
+#include "source_bytes.h"
 
 namespace vantorel {
 
@@ -71,7 +72,7 @@ class DMIndex {
   std::string_view KeepText(std::string_view text) { return pool_.Keep(text); }
   // The upload's file, parsed in place: the objects' texts read from it
   // are views into these bytes, so they stay with the index.
-  std::string& Source() { return source_; }
+  SourceBytes& Source() { return source_; }
   // Set once the bytes are known to be valid UTF-8 whose parse cannot make
   // them invalid: then every text read from them is valid as it stands.
   void SetSourceValidUtf8(bool valid) { sourceValidUtf8_ = valid; }
@@ -90,7 +91,7 @@ class DMIndex {
   mutable IdTable OBJIDIndex;
   mutable std::vector<DMObject*> pendingObjIds_;
 
-  std::string source_;
+  SourceBytes source_;
   bool sourceValidUtf8_ = false;
   // The objects themselves, their maps, lists and texts.
   BlockPool pool_;

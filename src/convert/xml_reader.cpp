@@ -33,7 +33,7 @@ constexpr size_t kBytesPerId = 512;
 
 // The parser's message with the place it refers to. The parser rewrites
 // its buffer while it works, so the place is counted in a fresh copy.
-std::string parseErrorText(const pugi::xml_parse_result& r, const std::string& pristine) {
+std::string parseErrorText(const pugi::xml_parse_result& r, std::string_view pristine) {
   std::string text = r.description();
   if (r.offset < 0 || static_cast<size_t>(r.offset) > pristine.size()) return text;
   size_t offset = static_cast<size_t>(r.offset);
@@ -75,26 +75,26 @@ bool parsesToValidUtf8(std::string_view bytes) {
 
 // `fetch` yields the document's bytes; it is called again to parse exactly
 // and to place a parse error.
-std::string loadBytes(const std::function<std::string(std::string&)>& fetch, LoadedModel& out,
+std::string loadBytes(const std::function<std::string(SourceBytes&)>& fetch, LoadedModel& out,
                       Log log) {
   out = LoadedModel{};
   for (unsigned options : {kLeanOptions, kExactOptions}) {
     auto index = NewDMIndex(log);
     // Parsed in place and kept by the index: the objects' texts are views
     // of these bytes.
-    std::string& bytes = index->Source();
+    SourceBytes& bytes = index->Source();
     if (std::string err = fetch(bytes); !err.empty()) return err;
     if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
     // One look at the whole file spares checking each of its texts.
-    index->SetSourceValidUtf8(parsesToValidUtf8(bytes));
+    index->SetSourceValidUtf8(parsesToValidUtf8(bytes.view()));
 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
     if (!parsed) {
-      std::string pristine;
-      if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.clear();
-      return parseErrorText(parsed, pristine);
+      SourceBytes pristine;
+      if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.resize(0);
+      return parseErrorText(parsed, pristine.view());
     }
 
     pugi::xml_node model = findModelElement(doc);
@@ -120,13 +120,13 @@ std::string loadBytes(const std::function<std::string(std::string&)>& fetch, Loa
 }  // namespace
 
 std::string LoadXML2Object(const std::string& path, LoadedModel& out, Log log) {
-  return loadBytes([&path](std::string& bytes) { return ReadWholeFile(path, bytes); }, out,
+  return loadBytes([&path](SourceBytes& bytes) { return ReadWholeFile(path, bytes); }, out,
                    std::move(log));
 }
 
 std::string LoadXML2ObjectFromBuffer(std::string_view data, LoadedModel& out, Log log) {
   return loadBytes(
-      [data](std::string& bytes) {
+      [data](SourceBytes& bytes) {
         bytes.assign(data);
         return std::string();
       },

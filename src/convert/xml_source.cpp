@@ -68,10 +68,9 @@ struct IconvCloser {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::string& out) {
+std::string ReadWholeFile(const std::string& path, SourceBytes& out) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return "open " + path + ": " + std::strerror(errno);
-  out.clear();
   // Read straight into the result; the size is only a first guess, since
   // the file may change while it is read.
   size_t guess = 0;
@@ -120,15 +119,15 @@ std::string DetectXmlEncoding(std::string_view data) {
   return name;
 }
 
-std::string ConvertXmlToUtf8(std::string& data) {
-  const std::string encoding = DetectXmlEncoding(data);
+std::string ConvertXmlToUtf8(SourceBytes& data) {
+  const std::string encoding = DetectXmlEncoding(data.view());
   if (encoding.empty()) return {};
   iconv_t raw = iconv_open("UTF-8", encoding.c_str());
   if (raw == reinterpret_cast<iconv_t>(-1)) return "不支持的文件编码: " + encoding;
   std::unique_ptr<void, IconvCloser> cd(raw);
 
   const size_t unit = codeUnitSize(encoding);
-  size_t skip = bomLength(data, encoding);
+  size_t skip = bomLength(data.view(), encoding);
   char* in = data.data() + skip;
   size_t inLeft = data.size() - skip;
   std::string out;
@@ -167,8 +166,7 @@ std::string ConvertXmlToUtf8(std::string& data) {
     if (r != static_cast<size_t>(-1) || errno != E2BIG) break;
     out.resize(out.size() * 2);
   }
-  out.resize(used);
-  data.swap(out);
+  data.assign(std::string_view(out.data(), used));
   return {};
 }
 

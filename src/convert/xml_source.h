@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "source_bytes.h"
+
 namespace vantorel {
 
 // Reads the whole file; returns the error text, empty on success.
-std::string ReadWholeFile(const std::string& path, std::string& out);
+std::string ReadWholeFile(const std::string& path, SourceBytes& out);
 
 // The character encoding a document is written in: from its byte-order
 // mark, from the zero bytes of a UTF-16/32 declaration, or from the XML
@@ -20,6 +22,6 @@ std::string DetectXmlEncoding(std::string_view data);
 // Converts the document to UTF-8 in place when it is written in another
 // encoding. Bytes the encoding cannot decode become U+FFFD. Returns the
 // error text (an encoding the system does not know), empty on success.
-std::string ConvertXmlToUtf8(std::string& data);
+std::string ConvertXmlToUtf8(SourceBytes& data);
 
 }  // namespace vantorel
