@@ -204,8 +204,12 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
 }
 
 void doListOfPoints(DMObject& symbol) {
+  std::string_view text = symbol.RawProperty("_listOfPoints");
+  // Two numbers a point, one point a closing bracket (and one for the
+  // list): sized at once rather than grown a few times for each line.
   std::vector<int64_t> points;
-  if (parsePointList(symbol.RawProperty("_listOfPoints"), points))
+  points.reserve(2 * static_cast<size_t>(std::count(text.begin(), text.end(), ')')));
+  if (parsePointList(text, points))
     symbol.SetProperty("listOfPoints", std::move(points));
 }
 
