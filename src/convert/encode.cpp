@@ -55,7 +55,10 @@ void AppendUpperHex(std::string& out, uint64_t v, int width) {
   }
   char buf[kShortWidth + 8];
   char* end = buf + sizeof buf;
-  out.append(hexInto(end, v, width, false), end);
+  // By pointer and count: the library's append of an iterator range takes
+  // a far longer path, and this runs for nearly every number written.
+  const char* p = hexInto(end, v, width, false);
+  out.append(p, static_cast<size_t>(end - p));
 }
 
 std::string int216SFit(int64_t value, int width, std::string_view what) {
