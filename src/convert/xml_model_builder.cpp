@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "resolve.h"
+#include "short_text.h"
 #include "tag_tables.h"
 #include "utf8.h"
 
@@ -82,7 +83,7 @@ class TagCache {
   template <class Lookup>
   const V& get(std::string_view tag, Lookup lookup) {
     Line& line = lines_[lineOf(tag)];
-    if (line.filled && same(line.tag, tag)) return line.value;
+    if (line.filled && SameShortText(line.tag, tag)) return line.value;
     auto [it, fresh] = all_.try_emplace(tag);
     if (fresh) it->second = lookup(tag);
     line = Line{tag, it->second, true};
@@ -90,13 +91,6 @@ class TagCache {
   }
 
  private:
-  // Tags are short: a plain loop beats calling the library's comparison.
-  static bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i]) return false;
-    return true;
-  }
   static size_t lineOf(std::string_view tag) {
     if (tag.empty()) return 0;
     auto c = [&](size_t i) { return static_cast<unsigned char>(tag[i]); };
