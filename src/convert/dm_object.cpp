@@ -40,6 +40,15 @@ void DMObject::AddChildObject(std::string_view name, DMObject* child) {
   objs->push_back(child);
 }
 
+void DMObject::AddChildObjects(std::string_view name, std::span<DMObject* const> children) {
+  ChildList* l = ChildObjects.find(name);
+  if (!l) l = &ChildObjects.set(name, ObjectList(ChildObjects.pool()));
+  auto* objs = std::get_if<ObjectList>(l);
+  if (!objs) wrongList(*this, name, "integers");
+  objs->reserve(objs->size() + children.size());
+  objs->insert(objs->end(), children.begin(), children.end());
+}
+
 void DMObject::AddChildObject(std::string_view name, int64_t value) {
   ChildList* l = ChildObjects.find(name);
   if (!l) l = &ChildObjects.set(name, IntList(ChildObjects.pool()));

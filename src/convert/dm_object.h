@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -142,6 +143,8 @@ class DMObject {
   // kind only; mixing kinds is a programming error.
   void AddChildObject(std::string_view name, DMObject* child);
   void AddChildObject(std::string_view name, int64_t value);
+  // Appends several at once, making room for them in one step.
+  void AddChildObjects(std::string_view name, std::span<DMObject* const> children);
   void SetChildObject(std::string_view name, DMObject* child) { ChildObject.set(name, child); }
   // Sets the named list to a copy of list.
   void SetChildList(std::string_view name, const std::vector<DMObject*>& list) {

@@ -1,5 +1,6 @@
 #include "xml_model_builder.h"
 
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -279,17 +280,27 @@ class ObjectBuilder {
       return true;
     }
     if (list->empty()) return true;
+    // The members are gathered first and added in one step, which sizes
+    // the list once; members nest, so each collection uses the top of the
+    // one gathering stack.
+    const size_t first = members_.size();
     for (pugi::xml_node m = coll.first_child(); m; m = m.next_sibling()) {
       if (m.type() != pugi::node_element) continue;
       Tag tag = splitTag(m.name());
       if (tag.prefix != 'O') continue;
       DMObject* child = make(m, tag, depth + 1);
-      if (!err_.empty()) return false;
+      if (!err_.empty()) {
+        members_.resize(first);
+        return false;
+      }
       if (child)
-        o->AddChildObject(*list, child);
+        members_.push_back(child);
       else
         index_.log("WHY?", m.name());
     }
+    if (members_.size() > first)
+      o->AddChildObjects(*list, std::span(members_).subspan(first));
+    members_.resize(first);
     return true;
   }
 
@@ -318,6 +329,8 @@ class ObjectBuilder {
     AttributeSlot slot;
   };
   std::vector<Child> children_;
+  // The members of the collections being read, innermost last.
+  std::vector<DMObject*> members_;
   // By the tag's local name as written.
   TagCache<AttributeSlot> attributeSlots_;
   PropertyNumbers numbers_;
