@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "convert/xml_model_builder.h"
@@ -11,6 +14,7 @@ namespace vantorel {
 namespace {
 
 using test::LoadBody;
+using test::LoadFile;
 using test::LoadFixture;
 using test::LoadXml;
 using test::ModelXml;
@@ -452,6 +456,36 @@ TEST(ReaderEncodings, BytesThatAreNotUtf8AreReplacedWhenStored) {
   auto bom = LoadXml("\xEF\xBB\xBF" + ModelXml("<a:Name>n</a:Name>"));
   ASSERT_EQ(bom->error, "");
   EXPECT_EQ(bom->root()->RawProperty("name"), "n");
+}
+
+// A file is read, and its bytes checked, in pieces of 256 KiB: bytes that
+// are not UTF-8 must be found wherever they fall against a seam.
+TEST(ReaderEncodings, LargeFilesAreCheckedAcrossTheSeamsTheyAreReadAt) {
+  constexpr size_t kPiece = 256 * 1024;
+  const std::string r1 = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bad, stored;
+  } cases[] = {
+      {"&#xD800;", r1 + r1 + r1},
+      {"\xE5\xAE" "x", r1 + "x"},  // a sequence cut short
+  };
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("vantorel-seams-" + std::to_string(::getpid()) + ".xml");
+  for (const auto& c : cases) {
+    for (size_t before : {1, 2, 4, 8}) {  // bytes of it before the seam
+      const std::string marker = "@@";
+      std::string xml = ModelXml("<a:Comment>" + marker + "</a:Comment><a:Name>n</a:Name>");
+      const size_t at = xml.find(marker);
+      const std::string filler(kPiece - before - at, 'f');
+      xml.replace(at, marker.size(), filler + c.bad + "end");
+      std::ofstream(path, std::ios::binary) << xml;
+      auto r = LoadFile(path.string(), false);
+      ASSERT_EQ(r->error, "");
+      EXPECT_EQ(r->root()->RawProperty("comment").substr(filler.size()), c.stored + "end")
+          << before;
+    }
+  }
+  std::filesystem::remove(path);
 }
 
 }  // namespace
