@@ -7,7 +7,7 @@
 #include "dm_index.h"
 #include "dm_object.h"
 #include "encode.h"
-#include "style_colors.h"
+#include "style_mgr.h"
 #include "tag_tables.h"
 
 namespace vantorel {
@@ -161,7 +161,8 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
   const Log& log = symbol.BelongIndex->log;
   std::string_view cid = symbol.RawProperty("cid");
   std::string_view lineColor = symbol.RawProperty("_lineColor");
-  if (!lineColor.empty()) symbol.SetText("lineColor", convertBGRTo16Color(lineColor));
+  if (!lineColor.empty())
+    symbol.SetProperty("lineColor", Text(symbol.BelongIndex->styleMgr->hexColorText(lineColor)));
 
   std::string_view rectText = symbol.RawProperty("_rect");
   if (rectText.empty()) log("WARNING: symbol._rect is null :", cid);

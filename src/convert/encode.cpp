@@ -53,6 +53,15 @@ void AppendUpperHex(std::string& out, uint64_t v, int width) {
     out += UpperHex(v, width);
     return;
   }
+  // Nearly every number written fills its width exactly: digit by digit
+  // from the right, with no loop to find where the digits end.
+  if (width > 0 && width <= 16 && (width == 16 || v >> (4 * width) == 0)) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    char buf[16];
+    for (int i = width; i-- > 0; v >>= 4) buf[i] = kDigits[v & 0xF];
+    out.append(buf, static_cast<size_t>(width));
+    return;
+  }
   char buf[kShortWidth + 8];
   char* end = buf + sizeof buf;
   // By pointer and count: the library's append of an iterator range takes

@@ -41,11 +41,18 @@ std::string filterKey(const DMObject& style, std::initializer_list<std::string_v
   return key;
 }
 
+const GradientMode* findGradientMode(int64_t mode) {
+  for (const auto& g : kGradientModes)
+    if (g.in == mode) return &g;
+  return nullptr;
+}
+
 }  // namespace
 
+bool knownGradientMode(int64_t mode) { return findGradientMode(mode) != nullptr; }
+
 int64_t encodeGradientMode(int64_t mode, const Log& log) {
-  for (const auto& g : kGradientModes)
-    if (g.in == mode) return g.out;
+  if (const GradientMode* g = findGradientMode(mode)) return g->out;
   log("STYLE WARNING: unknown gradientmode, return 0, mode is :", mode);
   return 0;
 }

@@ -30,6 +30,8 @@ std::string lineFillStyleKey(std::string_view lineColor, std::string_view fillCo
 // The client's number for a brush gradient mode; 0, with a warning, for a
 // mode it does not know.
 int64_t encodeGradientMode(int64_t mode, const Log& log);
+// Whether encodeGradientMode knows the mode (and so says nothing).
+bool knownGradientMode(int64_t mode);
 
 // A style record text: its number, then its key (or slot numbers for a
 // symbol font style), at most 4094 code points so that the length fits the

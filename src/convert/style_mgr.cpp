@@ -2,6 +2,7 @@
 
 #include "dm_index.h"
 #include "dm_object.h"
+#include "style_colors.h"
 #include "style_encode.h"
 
 namespace vantorel {
@@ -86,6 +87,12 @@ DMObject* StyleMgr::addEntityFilterStyle(DMObject* style) {
 DMObject* StyleMgr::addTableFilterStyle(DMObject* style) {
   return registerStyle(style, mEntityFilterStyles, kMaxFilterStyles, tableFilterStyleUQ,
                        kFilterFull);
+}
+
+std::string_view StyleMgr::hexColorText(std::string_view bgr) {
+  auto [it, fresh] = hexColors_.try_emplace(std::string(bgr));
+  if (fresh) it->second = BelongIndex->KeepText(convertBGRTo16Color(bgr));
+  return it->second;
 }
 
 // The three makers below look the key up first: a diagram with thousands of

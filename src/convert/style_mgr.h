@@ -76,6 +76,11 @@ class StyleMgr {
   DMObject* lineFillStyleFor(std::string lineColor, std::string fillColor, int64_t dashType,
                              int64_t gradientFillMode, std::string gradientEndColor);
 
+  // A colour number of the file in hexadecimal (convertBGRTo16Color), kept
+  // as long as the conversion: symbols repeat a few colours thousands of
+  // times.
+  std::string_view hexColorText(std::string_view bgr);
+
   // Display preferences of a diagram (style_prefs.cpp).
   DMObject* getEntityFilterStyle(std::string_view text);
   DMObject* getTableFilterStyle(std::string_view text);
@@ -103,6 +108,9 @@ class StyleMgr {
   // same default gives the same record, as long as reading it said nothing
   // (refusals and format warnings are printed on every ask).
   std::unordered_map<std::string, DMObject*> fontListMemo_;
+  // The same for the colours, dash and gradient of a symbol's line and fill.
+  std::unordered_map<std::string, DMObject*> lineFillMemo_;
+  std::unordered_map<std::string, std::string_view> hexColors_;
   size_t diagnostics_ = 0;
 
   DMObject* registerStyle(DMObject* style, std::vector<DMObject*>& list, size_t limit,

@@ -6,6 +6,7 @@
 #include "dm_index.h"
 #include "dm_object.h"
 #include "style_colors.h"
+#include "style_encode.h"
 #include "style_mgr.h"
 #include "style_prefs.h"
 #include "tag_tables.h"
@@ -177,9 +178,24 @@ DMObject* StyleMgr::getLineFillStyle2(std::string_view lineColor, std::string_vi
                                       int64_t dashType, int64_t gradientMode,
                                       std::string_view gradientEndColor) {
   bool gradient = !gradientEndColor.empty();
-  return lineFillStyleFor(convertBGRTo16Color(lineColor), convertBGRTo16Color(fillColor), dashType,
-                          gradient ? gradientMode : 0,
-                          gradient ? convertBGRTo16Color(gradientEndColor) : "FEFEFE");
+  const int64_t mode = gradient ? gradientMode : 0;
+  // Each text behind its length, so that no two sets of texts give one key.
+  std::string memoKey;
+  for (std::string_view text : {lineColor, fillColor, gradientEndColor}) {
+    const size_t n = text.size();
+    memoKey.append(reinterpret_cast<const char*>(&n), sizeof n);
+    memoKey += text;
+  }
+  memoKey.append(reinterpret_cast<const char*>(&dashType), sizeof dashType);
+  memoKey.append(reinterpret_cast<const char*>(&mode), sizeof mode);
+  if (auto it = lineFillMemo_.find(memoKey); it != lineFillMemo_.end()) return it->second;
+  const size_t diagnosticsBefore = diagnostics_;
+  DMObject* style =
+      lineFillStyleFor(convertBGRTo16Color(lineColor), convertBGRTo16Color(fillColor), dashType,
+                       mode, gradient ? convertBGRTo16Color(gradientEndColor) : "FEFEFE");
+  if (diagnostics_ == diagnosticsBefore && knownGradientMode(mode))
+    lineFillMemo_.emplace(std::move(memoKey), style);
+  return style;
 }
 
 }  // namespace vantorel

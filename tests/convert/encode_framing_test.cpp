@@ -44,6 +44,13 @@ TEST(EncodeFraming, Int216SPadsAndWidens) {
       {-1, 40, "-" + std::string(39, '0') + "1"},
       {0x1F, 40, std::string(38, '0') + "1F"},
       {INT64_MAX, 0, "7FFFFFFFFFFFFFFF"},
+      // Around the common case of digits that fill their width exactly.
+      {0, 1, "0"},
+      {0xFFFF, 4, "FFFF"},
+      {0x10000, 4, "10000"},
+      {0xF, 16, std::string(15, '0') + "F"},
+      {INT64_MAX, 16, "7FFFFFFFFFFFFFFF"},
+      {INT64_MAX, 15, "7FFFFFFFFFFFFFFF"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(int216S(c.value, c.width), c.want) << c.value << " " << c.width;

@@ -296,6 +296,29 @@ TEST(DisplayPreferences, SymbolLineAndFill) {
   const DMObject* gradient = s.mgr.getLineFillStyle2("0", "0", 1, 65, "16711680");
   EXPECT_EQ(gradient->IntProperty("gradientFillMode", -1), 65);
   EXPECT_EQ(gradient->RawProperty("gradientEndColor"), "0000FF");
+
+  // Asked again, the same colours give the same record; colours whose
+  // digits only split differently are other colours.
+  EXPECT_EQ(s.mgr.getLineFillStyle2("255", "16777215", 2, 65, ""), plain);
+  const DMObject* split = s.mgr.getLineFillStyle2("2551", "6777215", 2, 65, "");
+  EXPECT_NE(split, plain);
+  EXPECT_EQ(split->RawProperty("lineColor"), "F70900");
+  EXPECT_NE(s.mgr.getLineFillStyle2("0", "0", 1, 65, "1671168"), gradient);
+  EXPECT_NE(s.mgr.getLineFillStyle2("0", "0", 1, 64, "16711680"), gradient);
+  EXPECT_NE(s.mgr.getLineFillStyle2("0", "0", 3, 65, "16711680"), gradient);
+
+  // A mode the client does not know is reported on every ask.
+  s.mgr.getLineFillStyle2("0", "0", 1, 7, "255");
+  s.mgr.getLineFillStyle2("0", "0", 1, 7, "255");
+  EXPECT_EQ(s.count("STYLE WARNING: unknown gradientmode, return 0, mode is : 7"), 2u);
+
+  // So is a full list, however often the same colours are asked for.
+  for (int i = 0; s.mgr.mLineFillStyles.size() < kMaxLineFillStyles; ++i)
+    s.mgr.getLineFillStyle2(std::to_string(i), "1", 1, 0, "");
+  EXPECT_EQ(s.count("WARNING: lineFillStyle number is too big"), 0u);
+  s.mgr.getLineFillStyle2("99999", "2", 1, 0, "");
+  s.mgr.getLineFillStyle2("99999", "2", 1, 0, "");
+  EXPECT_EQ(s.count("WARNING: lineFillStyle number is too big"), 2u);
 }
 
 TEST(ColourConversions, Table) {
