@@ -42,7 +42,12 @@ void DMObject::AddChildObject(std::string_view name, DMObject* child) {
 
 void DMObject::AddChildObjects(std::string_view name, std::span<DMObject* const> children) {
   ChildList* l = ChildObjects.find(name);
-  if (!l) l = &ChildObjects.set(name, ObjectList(ChildObjects.pool()));
+  if (!l) {
+    // Made with its members in place: one allocation of the exact size.
+    ChildObjects.emplace(name, std::in_place_type<ObjectList>, children.begin(), children.end(),
+                         ChildObjects.pool());
+    return;
+  }
   auto* objs = std::get_if<ObjectList>(l);
   if (!objs) wrongList(*this, name, "integers");
   objs->reserve(objs->size() + children.size());

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -83,6 +84,13 @@ class FlatMap {
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
   // Adds a key known to be absent, without looking for it.
   void append(std::string_view key, V&& value) { entries_.emplace_back(key, std::move(value)); }
+  // The same, building the value in place from args.
+  template <class... Args>
+  V& emplace(std::string_view key, Args&&... args) {
+    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
+                          std::forward_as_tuple(std::forward<Args>(args)...));
+    return entries_.back().second;
+  }
   bool erase(std::string_view key) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
       if (it->first == key) {
