@@ -62,25 +62,34 @@ void subField(int code, std::string_view text, const DMObject& symbol, EncodedRe
   rec.append(s, n);
 }
 
+// Four digits a coordinate: the length is known before any is written.
 void pointsSubField(int code, const DMObject& symbol, EncodedRecord& rec) {
   const auto& points = symbol.IntArrayProperty("listOfPoints");
-  std::string value;
-  value.reserve(points.size() * 4);
+  putHex(rec, static_cast<int64_t>(points.size()) * 4 * 16 + code, 4, "a sub-field of", symbol);
   for (int64_t v : points) {
     v = std::clamp(v, -kMaxPoint, kMaxPoint);
-    AppendUpperHex(value, static_cast<uint64_t>(v < 0 ? 0x8000 - v : v), 4);
+    rec.hex(static_cast<uint64_t>(v < 0 ? 0x8000 - v : v), 4);
   }
-  subField(code, value, symbol, rec);
 }
 
 const DMObject* rectOf(const DMObject& symbol) { return symbol.OneChildNode("rect"); }
 
 // The one-digit dash type; `absent` stands in for none and for the
 // negative values that only a broken file holds.
-std::string dashDigit(const DMObject& symbol, int64_t absent) {
+void putDashDigit(const DMObject& symbol, int64_t absent, EncodedRecord& rec) {
   int64_t dash = symbol.IntProperty("dashType", absent);
   if (dash < 0) dash = absent;
-  return fitHex(dash, 1, "the dash type of", symbol);
+  putHex(rec, dash, 1, "the dash type of", symbol);
+}
+
+// A style number in two digits; what does not fit fails the conversion.
+// The message names `what`, and is only built then.
+void putStyleNumber(EncodedRecord& rec, int64_t value, std::string_view what,
+                    std::string_view suffix) {
+  if (value >= 0 && value <= 0xFF)
+    rec.hex(static_cast<uint64_t>(value), 2);
+  else
+    rec.ascii(int216SFit(value, 2, std::string(what) + std::string(suffix)));
 }
 
 // Position and size of a free symbol: x, y, then width and height in 4
@@ -148,16 +157,18 @@ void encodeDiagramObject_EntitySymbol(DMObject& symbol, EncodedRecord& rec) {
   rec.ascii(rect->RawProperty("encodeY"));
   putHex(rec, w, 3, "the width of", symbol);
   putHex(rec, h, 3, "the height of", symbol);
-  rec.ascii(int216S(flagBits(symbol, {"autoAdjustText", "manuallyResize", "keepSize"}), 1));
+  rec.hex(static_cast<uint64_t>(flagBits(symbol, {"autoAdjustText", "manuallyResize", "keepSize"})),
+          1);
   childId(symbol, "cloneSymbol", 4, "0000", rec);
 
   // What the box shows comes from its diagram's filters, by symbol type.
   const DMObject* diagram = symbol.OneChildNode("diagram");
   int64_t type = symbol.IntProperty("type", 0);
-  std::string option = "01";
   auto filterOf = [&](std::string_view key) {
     if (const DMObject* f = diagram ? diagram->OneChildNode(key) : nullptr)
-      option = int216SFit(f->ID, 2, std::string(key) + " number");
+      putStyleNumber(rec, f->ID, key, " number");
+    else
+      rec.ascii("01");
   };
   if (type == 2)
     filterOf("entityFilterStyle");
@@ -166,10 +177,11 @@ void encodeDiagramObject_EntitySymbol(DMObject& symbol, EncodedRecord& rec) {
   else if (type == 11)
     filterOf("viewFilterStyle");
   else if (type == 3 && diagram)
-    option = int216SFit(diagram->IntProperty("packageFilterStyle", 0), 2, "package flags");
+    putStyleNumber(rec, diagram->IntProperty("packageFilterStyle", 0), "package flags", "");
   else if (type == 9 && diagram)
-    option = int216SFit(diagram->IntProperty("procedureFilterStyle", 0), 2, "procedure flags");
-  rec.ascii(option);
+    putStyleNumber(rec, diagram->IntProperty("procedureFilterStyle", 0), "procedure flags", "");
+  else
+    rec.ascii("01");
   childId(symbol, "fontStyle", 2, "01", rec);
   childId(symbol, "lineFillStyle", 2, "01", rec);
 }
@@ -180,7 +192,7 @@ void encodeDiagramObject_LinkSymbol(const DMObject& symbol, EncodedRecord& rec) 
   childId(symbol, "sourceSymbol", 4, "0000", rec);
   childId(symbol, "destinationSymbol", 4, "0000", rec);
   childId(symbol, "object", 4, "0000", rec);
-  rec.ascii(dashDigit(symbol, 1));
+  putDashDigit(symbol, 1, rec);
   subField(0, symbol.RawProperty("cornerStyle"), symbol, rec);
   subField(1, symbol.RawProperty("arrowStyle"), symbol, rec);
   subField(3, symbol.RawProperty("lineColor"), symbol, rec);
@@ -195,7 +207,7 @@ void encodeDiagramObject_FPRegionSymbol(const DMObject& symbol, EncodedRecord& r
   }
   putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
   freePlacement(symbol, *rect, rec);
-  rec.ascii(dashDigit(symbol, 0));
+  putDashDigit(symbol, 0, rec);
   childId(symbol, "fontStyle", 2, "01", rec);
   childId(symbol, "lineFillStyle", 2, "01", rec);
   std::string_view text = symbol.RawProperty("text");
@@ -219,7 +231,7 @@ void encodeDiagramObject_FPLineSymbol(const DMObject& symbol, EncodedRecord& rec
   }
   putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
   freePlacement(symbol, *rect, rec);
-  rec.ascii(dashDigit(symbol, 0));
+  putDashDigit(symbol, 0, rec);
   putHex(rec, symbol.IntProperty("rd", 0), 1, "the direction of", symbol);
   childId(symbol, "fontStyle", 2, "01", rec);
   int code = 0;

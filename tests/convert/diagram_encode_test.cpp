@@ -277,6 +277,18 @@ TEST(DiagramBlocks, WhatDoesNotFitFailsTheConversion) {
   box->SetChildObject("fontStyle", fonts);
   EXPECT_THROW(encodeDiagramObject_Symbol(*box), ModelTooLarge);
 
+  // So does a diagram's table filter above 255, which the message names.
+  box->SetChildObject("fontStyle", h2.s.mgr.mSymbolFontStyles[0]);
+  DMObject* filter = h2.s.index->NewDMObject("TableFilterStyle");
+  filter->SetID(256);
+  h2.diagram->SetChildObject("tableFilterStyle", filter);
+  try {
+    encodeDiagramObject_Symbol(*box);
+    FAIL() << "a table filter numbered 256 fitted";
+  } catch (const ModelTooLarge& e) {
+    EXPECT_NE(std::string(e.what()).find("tableFilterStyle number"), std::string::npos) << e.what();
+  }
+
   // A free line whose texts outgrow the symbol field.
   HandDiagram h3;
   DMObject* poly = h3.symbol("FPLineSymbol", 1, 15, "linkSymbols");
