@@ -1,5 +1,6 @@
 #include "utf8.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -75,6 +76,7 @@ namespace {
 // Returns the number of code points, or -1 at the first invalid sequence.
 int64_t walkUtf8(std::string_view s) {
   const size_t n = s.size();
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   size_t i = 0;
   int64_t count = 0;
   constexpr uint64_t kHigh = 0x8080808080808080ull;
@@ -82,39 +84,47 @@ int64_t walkUtf8(std::string_view s) {
     // Whole files are checked too: thirty-two bytes a step while they last.
     for (; i + 32 <= n; i += 32, count += 32) {
       uint64_t w[4];
-      std::memcpy(w, s.data() + i, 32);
+      std::memcpy(w, p + i, 32);
       if ((w[0] | w[1] | w[2] | w[3]) & kHigh) break;
     }
+    // Then eight; the ASCII bytes before the first other one are skipped
+    // at once.
     for (; i + 8 <= n; i += 8, count += 8) {
       uint64_t w;
-      std::memcpy(&w, s.data() + i, 8);
-      if (w & kHigh) break;
+      std::memcpy(&w, p + i, 8);
+      if (const uint64_t high = w & kHigh) {
+        const int bit = std::endian::native == std::endian::little ? std::countr_zero(high)
+                                                                    : std::countl_zero(high);
+        const auto ascii = static_cast<size_t>(bit / 8);
+        i += ascii;
+        count += static_cast<int64_t>(ascii);
+        break;
+      }
     }
-    if (i == n) break;
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data()) + i;
-    if (p[0] < 0x80) {
-      ++i;
+    // Byte by byte through a run of other scripts (and the last few bytes),
+    // back to the wide steps at the next ASCII byte with room for them.
+    while (i < n) {
+      if (p[i] < 0x80) {
+        if (i + 8 <= n) break;
+        ++i;
+        ++count;
+        continue;
+      }
+      // The common sequences, checked in line: two bytes, and three bytes
+      // whose second byte any continuation byte suits (most CJK text).
+      if (p[i] >= 0xC2 && p[i] <= 0xDF && i + 1 < n && isCont(p[i + 1])) {
+        i += 2;
+      } else if (p[i] >= 0xE1 && p[i] <= 0xEF && p[i] != 0xED && i + 2 < n && isCont(p[i + 1]) &&
+                 isCont(p[i + 2])) {
+        i += 3;
+      } else {
+        size_t bad = 0;
+        size_t len = validSeq(s, i, bad);
+        if (!len) return -1;
+        i += len;
+      }
       ++count;
-      continue;
     }
-    // The common sequences, checked in line: two bytes, and three bytes
-    // whose second byte any continuation byte suits (most CJK text).
-    if (p[0] >= 0xC2 && p[0] <= 0xDF && i + 1 < n && isCont(p[1])) {
-      i += 2;
-      ++count;
-      continue;
-    }
-    if (p[0] >= 0xE1 && p[0] <= 0xEF && p[0] != 0xED && i + 2 < n && isCont(p[1]) &&
-        isCont(p[2])) {
-      i += 3;
-      ++count;
-      continue;
-    }
-    size_t bad = 0;
-    size_t len = validSeq(s, i, bad);
-    if (!len) return -1;
-    i += len;
-    ++count;
   }
   return count;
 }

@@ -64,6 +64,23 @@ TEST(Utf8, ValidityAndLengthInOnePass) {
     EXPECT_EQ(IsValidUtf8(c.in), c.want >= 0) << c.in;
     if (c.want >= 0) EXPECT_EQ(static_cast<int64_t>(Utf8Length(c.in)), c.want) << c.in;
   }
+
+  // Every place in ASCII of every length up to past two 32-byte steps: the
+  // wide steps skip the ASCII before another byte and pick up after a run.
+  struct Insert {
+    std::string bytes;
+    int64_t codePoints;  // -1: not valid UTF-8
+  } inserts[] = {
+      {"\xC3\xA9", 1},      {"客", 1},          {"\xF0\x9F\x98\x80", 1}, {"客户客户客户客户客户", 10},
+      {"\xFF", -1},         {"\xE5\xAE", -1},   {"\xED\xA0\x80", -1},     {"客户\xC0\xAF", -1},
+  };
+  for (size_t len = 0; len <= 72; ++len)
+    for (size_t at = 0; at <= len; ++at)
+      for (const auto& x : inserts) {
+        std::string in = std::string(at, 'a') + x.bytes + std::string(len - at, 'b');
+        int64_t want = x.codePoints < 0 ? -1 : static_cast<int64_t>(len) + x.codePoints;
+        ASSERT_EQ(ValidUtf8Length(in), want) << len << " " << at << " " << x.bytes;
+      }
 }
 
 TEST(TextOps, GetAssignValue) {
