@@ -158,11 +158,11 @@ void DMObject::Print() const {
   const Log& log = BelongIndex->log;
   if (!log.enabled()) return;  // the values are formatted only to be printed
   log("==DMOBJECT:", Name);
-  for (const auto& [name, value] : Properties)
-    if (name != "optiontext") log("====", name, ":", FormatValue(value));
-  for (const auto& [name, list] : ChildObjects)
-    log("++++", name, ":", std::visit([](const auto& l) { return l.size(); }, list));
-  for (const auto& [name, obj] : ChildObject) log("---", name, ":", obj ? obj->Name : "<nil>");
+  for (const auto& e : Properties)
+    if (e.name() != "optiontext") log("====", e.name(), ":", FormatValue(e.value));
+  for (const auto& e : ChildObjects)
+    log("++++", e.name(), ":", std::visit([](const auto& l) { return l.size(); }, e.value));
+  for (const auto& e : ChildObject) log("---", e.name(), ":", e.value ? e.value->Name : "<nil>");
 }
 
 }  // namespace vantorel

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory_resource>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -48,28 +48,60 @@ class WrongKind : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A name packed into one word: its length in the low byte and up to seven
+// of its bytes above it. Names of up to seven bytes are told apart by the
+// word alone; longer ones share it only when their first seven bytes match.
+// Names are short words of the vocabulary; a longer one is a programming
+// error.
+inline uint64_t NameWord(std::string_view s) {
+  const size_t n = s.size();
+  const char* p = s.data();
+  uint64_t w = 0;
+  if (n >= 8) {
+    if (n > 0xFF) throw std::length_error("property name too long");
+    std::memcpy(&w, p, 8);
+  } else if (n >= 4) {
+    // The first and the last four bytes, which overlap below eight.
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    w = lo | (uint64_t{hi} << ((n - 4) * 8));
+  } else if (n > 0) {
+    auto b = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (i * 8); };
+    w = b(0) | b(n / 2) | b(n - 1);
+  }
+  return (w << 8) | n;
+}
+
 // Small insertion-ordered map: objects carry a handful of names each, so a
 // linear scan beats hashing in both time and memory. The names are not
 // copied: they come from the tag tables or are literals, which outlive
-// every object.
+// every object. Each entry keeps its name's word, so that the scan reads
+// one word per entry and looks at the name itself only on a likely match.
 template <class V>
 class FlatMap {
  public:
-  using Entry = std::pair<std::string_view, V>;
+  struct Entry {
+    Entry(std::string_view n, V&& v) : text(n.data()), word(NameWord(n)), value(std::move(v)) {}
+    template <class... Args>
+    Entry(std::string_view n, std::in_place_t, Args&&... args)
+        : text(n.data()), word(NameWord(n)), value(std::forward<Args>(args)...) {}
+    std::string_view name() const { return {text, static_cast<size_t>(word & 0xFF)}; }
+    const char* text;
+    uint64_t word;
+    V value;
+  };
 
   // The entries come from the upload's pool: thousands of objects each
   // hold a few maps, and the pool frees them all at once.
   explicit FlatMap(std::pmr::memory_resource* pool) : entries_(pool) {}
   std::pmr::memory_resource* pool() const { return entries_.get_allocator().resource(); }
 
-  const V* find(std::string_view key) const {
-    for (const auto& e : entries_)
-      if (same(e.first, key)) return &e.second;
-    return nullptr;
-  }
+  const V* find(std::string_view key) const { return const_cast<FlatMap*>(this)->find(key); }
   V* find(std::string_view key) {
+    const uint64_t w = NameWord(key);
     for (auto& e : entries_)
-      if (same(e.first, key)) return &e.second;
+      if (e.word == w && sameTail(e.text, key)) return &e.value;
     return nullptr;
   }
   // Sets or replaces; returns the stored value.
@@ -78,8 +110,7 @@ class FlatMap {
       *v = std::move(value);
       return *v;
     }
-    entries_.emplace_back(key, std::move(value));
-    return entries_.back().second;
+    return entries_.emplace_back(key, std::move(value)).value;
   }
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
   // Adds a key known to be absent, without looking for it.
@@ -87,13 +118,12 @@ class FlatMap {
   // The same, building the value in place from args.
   template <class... Args>
   V& emplace(std::string_view key, Args&&... args) {
-    entries_.emplace_back(std::piecewise_construct, std::forward_as_tuple(key),
-                          std::forward_as_tuple(std::forward<Args>(args)...));
-    return entries_.back().second;
+    return entries_.emplace_back(key, std::in_place, std::forward<Args>(args)...).value;
   }
   bool erase(std::string_view key) {
+    const uint64_t w = NameWord(key);
     for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if (it->first == key) {
+      if (it->word == w && sameTail(it->text, key)) {
         entries_.erase(it);
         return true;
       }
@@ -108,13 +138,11 @@ class FlatMap {
   auto end() const { return entries_.end(); }
 
  private:
-  // Length and first letter before the rest: names of one length mostly
-  // differ in their first letter. Names are short, and a plain loop beats
-  // calling the library's comparison for each.
-  static bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size() || (!b.empty() && a[0] != b[0])) return false;
-    for (size_t i = 1; i < b.size(); ++i)
-      if (a[i] != b[i]) return false;
+  // The bytes past the seventh, for names whose words are equal (and so
+  // are their lengths).
+  static bool sameTail(const char* text, std::string_view key) {
+    for (size_t i = 7; i < key.size(); ++i)
+      if (text[i] != key[i]) return false;
     return true;
   }
   std::pmr::vector<Entry> entries_;

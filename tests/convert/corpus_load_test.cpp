@@ -156,9 +156,9 @@ TEST(Corpus, EveryModelLoadsResolvesAndKeepsItsObjects) {
     }
 
     r->index().CIDIndex.ForEach([](std::string_view cid, const DMObject* o) {
-      for (const auto& [name, value] : o->Properties)
-        if (const auto* s = std::get_if<Text>(&value)) {
-          EXPECT_TRUE(IsValidUtf8(s->view)) << cid << " " << name;
+      for (const auto& e : o->Properties)
+        if (const auto* s = std::get_if<Text>(&e.value)) {
+          EXPECT_TRUE(IsValidUtf8(s->view)) << cid << " " << e.name();
         }
     });
   }

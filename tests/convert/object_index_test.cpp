@@ -136,6 +136,28 @@ TEST(DMObjectAccessors, PropertyShadowsLinkAndChildListsAreCopies) {
   EXPECT_EQ(o->RawChildNode("columns").size(), 1u);
 }
 
+// Names are found by a word packing their length and leading bytes, so
+// names alike in length and in most of their bytes must still stay apart.
+TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
+  auto index = NewDMIndex(Log::Null());
+  DMObject* o = index->NewDMObject("symbol");
+  const std::vector<std::string_view> names = {
+      "a",         "b",          "ab",         "ba",         "abc",        "axc",
+      "abcd",      "abxd",       "abcde",      "abXde",      "abcdefg",    "abcXefg",
+      "abcdefG",   "abcdefgh",   "abcdefgX",   "abcdefghij", "abcdefghiJ", "_fontList",
+      "_fontName", "_lineColor", "_fillColor", "text",       "text2",      "",
+  };
+  for (size_t i = 0; i < names.size(); ++i) o->SetProperty(names[i], static_cast<int64_t>(i));
+  EXPECT_EQ(o->Properties.size(), names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(o->IntProperty(names[i], -1), static_cast<int64_t>(i)) << names[i];
+    EXPECT_EQ(o->Properties.begin()[i].name(), names[i]);
+  }
+  for (std::string_view absent : {"c", "abd", "abcdefh", "abcdefghi", "abcdefghiK", "_fontLisT"})
+    EXPECT_FALSE(o->HasProperty(absent)) << absent;
+  EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
+}
+
 TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {
   std::vector<std::string> lines;
   auto index = NewDMIndex(Log([&](std::string_view l) { lines.emplace_back(l); }));

@@ -332,7 +332,7 @@ TEST(ReaderAttributes, TheLastOfSeveralTagsForOneNameWins) {
   EXPECT_EQ(r->byCid("c1")->RawProperty("name"), "col");
   EXPECT_EQ(r->byCid("c1")->IntProperty("length", -1), 5);
   std::map<std::string_view, int> entries;
-  for (const auto& [name, value] : t->Properties) ++entries[name];
+  for (const auto& e : t->Properties) ++entries[e.name()];
   for (const auto& [name, n] : entries) EXPECT_EQ(n, 1) << name;
 }
 
