@@ -70,15 +70,28 @@ void DMObject::SetText(std::string_view name, std::string_view text) {
   Properties.set(name, Text(BelongIndex->KeepText(text)));
 }
 
-std::string_view DMObject::RawProperty(std::string_view name) const {
-  const Value* v = Properties.find(name);
+void DMObject::setProperty(std::string_view name, uint64_t word, Value&& value) {
+  if (value.index() >= 3) KeepsMemory();
+  Properties.set(name, word, std::move(value));
+}
+
+void DMObject::setChildObject(std::string_view name, uint64_t word, DMObject* child) {
+  ChildObject.set(name, word, std::move(child));
+}
+
+const Value* DMObject::findProperty(std::string_view name, uint64_t word) const {
+  return Properties.find(name, word);
+}
+
+std::string_view DMObject::rawProperty(std::string_view name, uint64_t word) const {
+  const Value* v = Properties.find(name, word);
   if (!v) return {};
   if (const auto* s = std::get_if<Text>(v)) return s->view;
   wrongKind(*this, name, "text", KindName(*v));
 }
 
-int64_t DMObject::IntProperty(std::string_view name, int64_t def) const {
-  const Value* v = Properties.find(name);
+int64_t DMObject::intProperty(std::string_view name, uint64_t word, int64_t def) const {
+  const Value* v = Properties.find(name, word);
   if (!v) return def;
   if (const auto* i = std::get_if<int64_t>(v)) return *i;
   wrongKind(*this, name, "integer", KindName(*v));
@@ -110,8 +123,8 @@ bool DMObject::GetAObjectOrProperty(std::string_view name, Value& out) const {
   return false;
 }
 
-const ObjectList& DMObject::ChildNodes(std::string_view name) const {
-  const ChildList* l = ChildObjects.find(name);
+const ObjectList& DMObject::childNodes(std::string_view name, uint64_t word) const {
+  const ChildList* l = ChildObjects.find(name, word);
   if (!l) return kEmptyObjectList;
   if (const auto* objs = std::get_if<ObjectList>(l)) return *objs;
   wrongList(*this, name, "integers, not objects");
@@ -122,11 +135,6 @@ std::vector<int64_t> DMObject::IntChildNode(std::string_view name) const {
   if (!l) return {};
   if (const auto* ints = std::get_if<IntList>(l)) return {ints->begin(), ints->end()};
   wrongList(*this, name, "objects, not integers");
-}
-
-DMObject* DMObject::OneChildNode(std::string_view name) const {
-  DMObject* const* o = ChildObject.find(name);
-  return o ? *o : nullptr;
 }
 
 std::string FormatValue(const Value& v) {

@@ -82,7 +82,8 @@ template <class V>
 class FlatMap {
  public:
   struct Entry {
-    Entry(std::string_view n, V&& v) : text(n.data()), word(NameWord(n)), value(std::move(v)) {}
+    Entry(std::string_view n, V&& v) : Entry(n, NameWord(n), std::move(v)) {}
+    Entry(std::string_view n, uint64_t w, V&& v) : text(n.data()), word(w), value(std::move(v)) {}
     template <class... Args>
     Entry(std::string_view n, std::in_place_t, Args&&... args)
         : text(n.data()), word(NameWord(n)), value(std::forward<Args>(args)...) {}
@@ -97,20 +98,25 @@ class FlatMap {
   explicit FlatMap(std::pmr::memory_resource* pool) : entries_(pool) {}
   std::pmr::memory_resource* pool() const { return entries_.get_allocator().resource(); }
 
-  const V* find(std::string_view key) const { return const_cast<FlatMap*>(this)->find(key); }
-  V* find(std::string_view key) {
-    const uint64_t w = NameWord(key);
+  const V* find(std::string_view key) const { return find(key, NameWord(key)); }
+  V* find(std::string_view key) { return find(key, NameWord(key)); }
+  // The same with the key's word (NameWord) at hand.
+  const V* find(std::string_view key, uint64_t word) const {
+    return const_cast<FlatMap*>(this)->find(key, word);
+  }
+  V* find(std::string_view key, uint64_t word) {
     for (auto& e : entries_)
-      if (e.word == w && sameTail(e.text, key)) return &e.value;
+      if (e.word == word && sameTail(e.text, key)) return &e.value;
     return nullptr;
   }
   // Sets or replaces; returns the stored value.
-  V& set(std::string_view key, V&& value) {
-    if (V* v = find(key)) {
+  V& set(std::string_view key, V&& value) { return set(key, NameWord(key), std::move(value)); }
+  V& set(std::string_view key, uint64_t word, V&& value) {
+    if (V* v = find(key, word)) {
       *v = std::move(value);
       return *v;
     }
-    return entries_.emplace_back(key, std::move(value)).value;
+    return entries_.emplace_back(key, word, std::move(value)).value;
   }
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
   // Adds a key known to be absent, without looking for it.
@@ -169,9 +175,10 @@ class DMObject {
 
   void SetID(int64_t id) { ID = id; }
   void SetPID(int64_t pid) { PID = pid; }
+  // The accessors taking a name find its word here, where a literal name's
+  // word is worked out by the compiler, and look it up out of line.
   void SetProperty(std::string_view name, Value value) {
-    if (value.index() >= 3) KeepsMemory();
-    Properties.set(name, std::move(value));
+    setProperty(name, NameWord(name), std::move(value));
   }
   // A text property, copied into the index's text store.
   void SetText(std::string_view name, std::string_view text);
@@ -181,7 +188,9 @@ class DMObject {
   void AddChildObject(std::string_view name, int64_t value);
   // Appends several at once, making room for them in one step.
   void AddChildObjects(std::string_view name, std::span<DMObject* const> children);
-  void SetChildObject(std::string_view name, DMObject* child) { ChildObject.set(name, child); }
+  void SetChildObject(std::string_view name, DMObject* child) {
+    setChildObject(name, NameWord(name), child);
+  }
   // Sets the named list to a copy of list.
   void SetChildList(std::string_view name, const std::vector<DMObject*>& list) {
     ChildObjects.set(name, ObjectList(list.begin(), list.end(), ChildObjects.pool()));
@@ -189,14 +198,20 @@ class DMObject {
 
   // Accessors: an absent value gives the documented empty result; a value
   // of another kind throws WrongKind.
-  std::string_view RawProperty(std::string_view name) const;
-  int64_t IntProperty(std::string_view name, int64_t def) const;
+  std::string_view RawProperty(std::string_view name) const {
+    return rawProperty(name, NameWord(name));
+  }
+  int64_t IntProperty(std::string_view name, int64_t def) const {
+    return intProperty(name, NameWord(name), def);
+  }
   const std::vector<DMObject*>& ObjsProperty(std::string_view name) const;
   const std::vector<int64_t>& IntArrayProperty(std::string_view name) const;
   // Properties[name], else ChildObject[name] as an object value.
   bool GetAObjectOrProperty(std::string_view name, Value& out) const;
-  const Value* FindProperty(std::string_view name) const { return Properties.find(name); }
-  bool HasProperty(std::string_view name) const { return Properties.contains(name); }
+  const Value* FindProperty(std::string_view name) const {
+    return findProperty(name, NameWord(name));
+  }
+  bool HasProperty(std::string_view name) const { return FindProperty(name) != nullptr; }
 
   // A fresh copy of the named list (empty when absent).
   std::vector<DMObject*> RawChildNode(std::string_view name) const {
@@ -205,9 +220,14 @@ class DMObject {
   }
   std::vector<int64_t> IntChildNode(std::string_view name) const;
   // The named list without copying (a shared empty list when absent).
-  const ObjectList& ChildNodes(std::string_view name) const;
+  const ObjectList& ChildNodes(std::string_view name) const {
+    return childNodes(name, NameWord(name));
+  }
   bool HasChildList(std::string_view name) const { return ChildObjects.contains(name); }
-  DMObject* OneChildNode(std::string_view name) const;
+  DMObject* OneChildNode(std::string_view name) const {
+    DMObject* const* o = ChildObject.find(name, NameWord(name));
+    return o ? *o : nullptr;
+  }
 
   // Writes the diagnostic dump through the index's line printer.
   void Print() const;
@@ -217,6 +237,13 @@ class DMObject {
   // gives back: the index is told, so that it need not look at every
   // object when it goes.
   void KeepsMemory();
+
+  void setProperty(std::string_view name, uint64_t word, Value&& value);
+  void setChildObject(std::string_view name, uint64_t word, DMObject* child);
+  std::string_view rawProperty(std::string_view name, uint64_t word) const;
+  int64_t intProperty(std::string_view name, uint64_t word, int64_t def) const;
+  const Value* findProperty(std::string_view name, uint64_t word) const;
+  const ObjectList& childNodes(std::string_view name, uint64_t word) const;
 };
 
 // The default printed form of a value, as the diagnostic dump shows it.
