@@ -60,7 +60,7 @@ int64_t DMIndex::GetNextSeq(std::string_view typeName) {
 
 namespace {
 
-std::string_view textOf(const DMObject* o, std::string_view name) {
+std::string_view textOf(const DMObject* o, PropertyKey name) {
   const Value* v = o->FindProperty(name);
   const Text* t = v ? std::get_if<Text>(v) : nullptr;
   return t ? t->view : std::string_view();

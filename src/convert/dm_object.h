@@ -2,6 +2,7 @@
 // record is a DMObject told apart by its type name and its property names.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory_resource>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -53,12 +55,21 @@ class WrongKind : public std::runtime_error {
 // word alone; longer ones share it only when their first seven bytes match.
 // Names are short words of the vocabulary; a longer one is a programming
 // error.
-inline uint64_t NameWord(std::string_view s) {
+// The words of constant names are put together byte by byte, as a
+// little-endian load would.
+static_assert(std::endian::native == std::endian::little);
+constexpr uint64_t NameWord(std::string_view s) {
   const size_t n = s.size();
   const char* p = s.data();
+  if (n > 0xFF) throw std::length_error("property name too long");
   uint64_t w = 0;
+  if (std::is_constant_evaluated()) {
+    // The same word, byte by byte, for names in constant lists.
+    for (size_t i = 0; i < n && i < 7; ++i)
+      w |= uint64_t{static_cast<unsigned char>(p[i])} << (8 * (i + 1));
+    return w | n;
+  }
   if (n >= 8) {
-    if (n > 0xFF) throw std::length_error("property name too long");
     std::memcpy(&w, p, 8);
   } else if (n >= 4) {
     // The first and the last four bytes, which overlap below eight.
@@ -72,6 +83,16 @@ inline uint64_t NameWord(std::string_view s) {
   }
   return (w << 8) | n;
 }
+
+// A name with its word, for lists of names written in the code: the word
+// of each is worked out once, when the program is compiled.
+struct PropertyKey {
+  constexpr PropertyKey(const char* s) : name(s), word(NameWord(name)) {}
+  constexpr PropertyKey(std::string_view s) : name(s), word(NameWord(s)) {}
+  PropertyKey(const std::string& s) : PropertyKey(std::string_view(s)) {}
+  std::string_view name;
+  uint64_t word;
+};
 
 // Small insertion-ordered map: objects carry a handful of names each, so a
 // linear scan beats hashing in both time and memory. The names are not
@@ -177,8 +198,8 @@ class DMObject {
   void SetPID(int64_t pid) { PID = pid; }
   // The accessors taking a name find its word here, where a literal name's
   // word is worked out by the compiler, and look it up out of line.
-  void SetProperty(std::string_view name, Value value) {
-    setProperty(name, NameWord(name), std::move(value));
+  void SetProperty(PropertyKey key, Value value) {
+    setProperty(key.name, key.word, std::move(value));
   }
   // A text property, copied into the index's text store.
   void SetText(std::string_view name, std::string_view text);
@@ -188,8 +209,8 @@ class DMObject {
   void AddChildObject(std::string_view name, int64_t value);
   // Appends several at once, making room for them in one step.
   void AddChildObjects(std::string_view name, std::span<DMObject* const> children);
-  void SetChildObject(std::string_view name, DMObject* child) {
-    setChildObject(name, NameWord(name), child);
+  void SetChildObject(PropertyKey key, DMObject* child) {
+    setChildObject(key.name, key.word, child);
   }
   // Sets the named list to a copy of list.
   void SetChildList(std::string_view name, const std::vector<DMObject*>& list) {
@@ -198,20 +219,16 @@ class DMObject {
 
   // Accessors: an absent value gives the documented empty result; a value
   // of another kind throws WrongKind.
-  std::string_view RawProperty(std::string_view name) const {
-    return rawProperty(name, NameWord(name));
-  }
-  int64_t IntProperty(std::string_view name, int64_t def) const {
-    return intProperty(name, NameWord(name), def);
+  std::string_view RawProperty(PropertyKey key) const { return rawProperty(key.name, key.word); }
+  int64_t IntProperty(PropertyKey key, int64_t def) const {
+    return intProperty(key.name, key.word, def);
   }
   const std::vector<DMObject*>& ObjsProperty(std::string_view name) const;
   const std::vector<int64_t>& IntArrayProperty(std::string_view name) const;
   // Properties[name], else ChildObject[name] as an object value.
   bool GetAObjectOrProperty(std::string_view name, Value& out) const;
-  const Value* FindProperty(std::string_view name) const {
-    return findProperty(name, NameWord(name));
-  }
-  bool HasProperty(std::string_view name) const { return FindProperty(name) != nullptr; }
+  const Value* FindProperty(PropertyKey key) const { return findProperty(key.name, key.word); }
+  bool HasProperty(PropertyKey key) const { return FindProperty(key) != nullptr; }
 
   // A fresh copy of the named list (empty when absent).
   std::vector<DMObject*> RawChildNode(std::string_view name) const {
@@ -220,12 +237,10 @@ class DMObject {
   }
   std::vector<int64_t> IntChildNode(std::string_view name) const;
   // The named list without copying (a shared empty list when absent).
-  const ObjectList& ChildNodes(std::string_view name) const {
-    return childNodes(name, NameWord(name));
-  }
+  const ObjectList& ChildNodes(PropertyKey key) const { return childNodes(key.name, key.word); }
   bool HasChildList(std::string_view name) const { return ChildObjects.contains(name); }
-  DMObject* OneChildNode(std::string_view name) const {
-    DMObject* const* o = ChildObject.find(name, NameWord(name));
+  DMObject* OneChildNode(PropertyKey key) const {
+    DMObject* const* o = ChildObject.find(key.name, key.word);
     return o ? *o : nullptr;
   }
 

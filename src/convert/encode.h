@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "dm_object.h"
+
 namespace vantorel {
 
 class DMIndex;
@@ -133,10 +135,10 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
 void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec);
 void encodeObjectID(const DMObject& o, EncodedRecord& rec);
 void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec);
-void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
+void encodeChildObjectID(const DMObject& o, PropertyKey key, int width,
                          std::string_view defaultText, EncodedRecord& rec);
 // Bit i set when the i-th property is the integer 1.
-int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys);
+int flagBits(const DMObject& o, std::initializer_list<PropertyKey> keys);
 
 // Fields. A text longer than 32767 code points becomes several fields of
 // the same tag; text that is not valid UTF-8 is written as a browser would
@@ -149,16 +151,15 @@ void encodeRawField(const DMObject& owner, int tag, std::string_view value, int6
                     EncodedRecord& rec);
 // The 4-digit ids of a child list, one after another, under `tag`;
 // nothing when the list is empty.
-void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecord& rec);
+void encodeIDRun(const DMObject& o, PropertyKey list, int tag, EncodedRecord& rec);
 // Each (value, label) pair of `listOfValues` as "value$1%F#label".
 void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec);
 
 // Field writer: the tag of each key is its position in `keys`.
-void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
-                EncodedRecord& rec);
+void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec);
 // Nested-record writer: one field per child of the named lists, the header
 // being the child's length shifted by `shift` plus the list's tag.
-void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
+void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec);
 
 // The object dispatcher: chooses the record writer by type name and

@@ -33,17 +33,17 @@ void putHex(EncodedRecord& rec, int64_t value, int width, std::string_view what,
 }
 
 // The id of a linked object in `width` digits, `absent` without a link.
-void childId(const DMObject& symbol, std::string_view key, int width, std::string_view absent,
+void childId(const DMObject& symbol, PropertyKey key, int width, std::string_view absent,
              EncodedRecord& rec) {
   const DMObject* child = symbol.OneChildNode(key);
   if (!child)
     rec.ascii(absent);
   else if (width == 4)
-    encodeHeadID(child->ID, symbol, key, rec);
+    encodeHeadID(child->ID, symbol, key.name, rec);
   else if (child->ID < 0)
     rec.ascii(std::string(static_cast<size_t>(width), '0'));
   else
-    putHex(rec, child->ID, width, key, symbol);
+    putHex(rec, child->ID, width, key.name, symbol);
 }
 
 // A diagram field: 4 digits of length × 32 + type, then the value.

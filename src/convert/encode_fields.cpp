@@ -14,7 +14,7 @@ void fieldHeader(int64_t length, int tag, EncodedRecord& rec) {
   rec.hex(static_cast<uint64_t>(length * 32 + tag), 5);
 }
 
-const Text* textProperty(const DMObject& o, std::string_view key) {
+const Text* textProperty(const DMObject& o, PropertyKey key) {
   const Value* v = o.FindProperty(key);
   return v ? std::get_if<Text>(v) : nullptr;
 }
@@ -70,7 +70,7 @@ void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec) {
   encodeHeadID(o.PID, o, "parent id", rec);
 }
 
-void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
+void encodeChildObjectID(const DMObject& o, PropertyKey key, int width,
                          std::string_view defaultText, EncodedRecord& rec) {
   const DMObject* child = o.OneChildNode(key);
   if (!child) {
@@ -78,20 +78,20 @@ void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
     return;
   }
   if (width == 4) {
-    encodeHeadID(child->ID, o, key, rec);
+    encodeHeadID(child->ID, o, key.name, rec);
     return;
   }
   if (child->ID < 0) {
     rec.ascii(std::string(static_cast<size_t>(width), '0'));
     return;
   }
-  rec.ascii(int216SFit(child->ID, width, std::string(key) + " of " + describeObject(o)));
+  rec.ascii(int216SFit(child->ID, width, std::string(key.name) + " of " + describeObject(o)));
 }
 
-int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys) {
+int flagBits(const DMObject& o, std::initializer_list<PropertyKey> keys) {
   int bits = 0, bit = 1;
-  for (std::string_view key : keys) {
-    const Value* v = o.FindProperty(key);
+  for (const PropertyKey& key : keys) {
+    const Value* v = o.Properties.find(key.name, key.word);
     const int64_t* i = v ? std::get_if<int64_t>(v) : nullptr;
     if (i && *i == 1) bits |= bit;
     bit <<= 1;
@@ -131,12 +131,12 @@ void encodeRawField(const DMObject& owner, int tag, std::string_view value, int6
   rec.append(value, codePoints);
 }
 
-void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecord& rec) {
+void encodeIDRun(const DMObject& o, PropertyKey list, int tag, EncodedRecord& rec) {
   const auto& members = o.ChildNodes(list);
   if (members.empty()) return;
   std::string run;
   run.reserve(members.size() * 4);
-  for (const DMObject* m : members) run += m ? headIDText(m->ID, o, list) : "0000";
+  for (const DMObject* m : members) run += m ? headIDText(m->ID, o, list.name) : "0000";
   encodeRawField(o, tag, run, static_cast<int64_t>(run.size()), rec);
 }
 
@@ -157,11 +157,10 @@ void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec) {
   }
 }
 
-void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
-                EncodedRecord& rec) {
+void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec) {
   int tag = 0;
-  for (std::string_view key : keys) {
-    if (const Value* v = o.FindProperty(key)) {
+  for (const PropertyKey& key : keys) {
+    if (const Value* v = o.Properties.find(key.name, key.word)) {
       if (const auto* s = std::get_if<Text>(v)) {
         encodeTextField(tag, s->view, rec);
       } else if (const auto* i = std::get_if<int64_t>(v)) {
@@ -169,19 +168,19 @@ void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
       } else if (const auto* obj = std::get_if<DMObject*>(v)) {
         if (*obj) encodeIntField(tag, (*obj)->ID, rec);
       } else {
-        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key);
+        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key.name);
       }
-    } else if (const DMObject* child = o.OneChildNode(key)) {
-      encodeIntField(tag, child->ID, rec);
+    } else if (DMObject* const* child = o.ChildObject.find(key.name, key.word); child && *child) {
+      encodeIntField(tag, (*child)->ID, rec);
     }
     ++tag;
   }
 }
 
-void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
+void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec) {
   const int* tag = tags.begin();
-  for (std::string_view list : lists) {
+  for (const PropertyKey& list : lists) {
     for (const DMObject* child : o.ChildNodes(list)) {
       if (!child) continue;
       // Written in place, its header filled in once its length is known.

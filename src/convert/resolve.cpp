@@ -179,11 +179,11 @@ void DoAfterLoadImediatly(DMObject* o) {
   if (o->Name == "table") doAfterLoadImediatly_table(o);
 }
 
-DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn) {
+DMObject* getRefObject(DMObject* o, PropertyKey listName, bool warn) {
   DMIndex& index = *o->BelongIndex;
   const auto& stubs = o->ChildNodes(listName);
   if (stubs.empty()) {
-    if (warn) index.log("WARNING, no ", listName, o->RawProperty("cid"));
+    if (warn) index.log("WARNING, no ", listName.name, o->RawProperty("cid"));
     return nullptr;
   }
   std::string_view ref = stubs.front()->RawProperty("ref");

@@ -72,7 +72,7 @@ const DMObject* defaultPair(const DMObject& symbol) {
   return pairs.at(0);
 }
 
-void linkRef(DMObject& symbol, std::string_view list, std::string_view link, bool warn) {
+void linkRef(DMObject& symbol, PropertyKey list, PropertyKey link, bool warn) {
   if (DMObject* o = getRefObject(&symbol, list, warn)) symbol.SetChildObject(link, o);
 }
 

@@ -71,6 +71,23 @@ std::string_view Utf8CutBytes(std::string_view s, size_t maxBytes) {
 
 namespace {
 
+// Whether the last bytes from i on, fewer than eight, are all ASCII, found
+// with one or two loads that may reach back before i: most texts are short
+// and ASCII, and would otherwise end byte by byte. False for fewer than
+// four bytes in a text shorter than eight, which are cheap to walk anyway.
+inline bool asciiTail(const unsigned char* p, size_t i, size_t n) {
+  if (n >= 8) {
+    uint64_t w;
+    std::memcpy(&w, p + n - 8, 8);
+    return (w & 0x8080808080808080ull) == 0;
+  }
+  if (n - i < 4) return false;
+  uint32_t a, b;
+  std::memcpy(&a, p + i, 4);
+  std::memcpy(&b, p + n - 4, 4);
+  return ((a | b) & 0x80808080u) == 0;
+}
+
 // Walks s, eight ASCII bytes at a time wherever it can: most model text
 // is ASCII, and text in other scripts still has ASCII runs between words.
 // Returns the number of code points, or -1 at the first invalid sequence.
@@ -106,6 +123,11 @@ int64_t walkUtf8(std::string_view s) {
     while (i < n) {
       if (p[i] < 0x80) {
         if (i + 8 <= n) break;
+        if (asciiTail(p, i, n)) {
+          count += static_cast<int64_t>(n - i);
+          i = n;
+          break;
+        }
         ++i;
         ++count;
         continue;

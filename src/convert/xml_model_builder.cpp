@@ -166,7 +166,7 @@ class ObjectBuilder {
     // members built below push their own children after these and take
     // them away again.
     const size_t first = children_.size();
-    size_t properties = 0;
+    size_t properties = 0, collections = 0;
     // A name met twice means the later value replaces the earlier one;
     // without any, every property is simply appended.
     const uint32_t serial = ++serial_;
@@ -181,6 +181,8 @@ class ObjectBuilder {
           twice |= met(child.slot.number, serial);
           if (child.slot.intName) twice |= met(child.slot.intNumber, serial);
         }
+      } else if (child.tag.prefix == 'C') {
+        ++collections;
       }
       children_.push_back(child);
     }
@@ -196,6 +198,7 @@ class ObjectBuilder {
     o->Properties.reserve(properties + (id ? 1 + (symbol ? kSymbolResolveRoom : kResolveRoom) : 0) +
                           (ref ? 1 : 0));
     if (id && symbol) o->ChildObject.reserve(kSymbolLinks);
+    if (collections > 1) o->ChildObjects.reserve(collections);
     if (id) o->SetProperty("cid", keptText(id.value()));
     if (ref) o->SetProperty("ref", keptText(ref.value()));
 

@@ -156,6 +156,15 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   for (std::string_view absent : {"c", "abd", "abcdefh", "abcdefghi", "abcdefghiK", "_fontLisT"})
     EXPECT_FALSE(o->HasProperty(absent)) << absent;
   EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
+
+  // Lists of names in the code get their words when compiled; they must be
+  // the words a name read at run time gets, or the lists find nothing.
+  static constexpr PropertyKey kCompiled[] = {
+      "", "a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh", "abcdefghijk"};
+  for (const PropertyKey& k : kCompiled) {
+    const std::string runtime(k.name);
+    EXPECT_EQ(k.word, NameWord(runtime)) << runtime;
+  }
 }
 
 TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {
