@@ -23,14 +23,17 @@ class SourceBytes {
   // Never without a buffer, so that data() is never null.
   void resize(size_t n) {
     if (n > capacity_ || !data_) {
-      const size_t room = n > 0 ? n : 1;
-      auto bigger = std::make_unique_for_overwrite<char[]>(room);
+      auto bigger = std::make_unique_for_overwrite<char[]>(n + kPadding);
       if (size_) std::memcpy(bigger.get(), data_.get(), size_ < n ? size_ : n);
       data_ = std::move(bigger);
-      capacity_ = room;
+      capacity_ = n;
     }
     size_ = n;
+    std::memset(data_.get() + n, 0, kPadding);
   }
+  // Zero bytes that always follow the last one, so that a reader may load
+  // a whole word at any byte of the buffer.
+  static constexpr size_t kPadding = 16;
   void assign(std::string_view s) {
     size_ = 0;
     resize(s.size());

@@ -1,12 +1,12 @@
 #include "xml_model_builder.h"
 
+#include <cstring>
 #include <span>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "resolve.h"
-#include "short_text.h"
 #include "tag_tables.h"
 #include "utf8.h"
 
@@ -73,44 +73,6 @@ void idAndRef(const pugi::xml_node& e, pugi::xml_attribute& id, pugi::xml_attrib
   }
 }
 
-// A file spells each tag the same way thousands of times, so each exact
-// spelling is looked up in the vocabulary once. The answers sit in a small
-// direct-mapped table indexed by the tag's length and end letters, which
-// costs far less per element than hashing the whole tag; a miss falls back
-// to the map of every spelling met so far.
-template <class V>
-class TagCache {
- public:
-  template <class Lookup>
-  const V& get(std::string_view tag, Lookup lookup) {
-    Line& line = lines_[lineOf(tag)];
-    if (line.filled && SameShortText(line.tag, tag)) return line.value;
-    auto [it, fresh] = all_.try_emplace(tag);
-    if (fresh) it->second = lookup(tag);
-    line = Line{tag, it->second, true};
-    return it->second;
-  }
-
- private:
-  static size_t lineOf(std::string_view tag) {
-    if (tag.empty()) return 0;
-    auto c = [&](size_t i) { return static_cast<unsigned char>(tag[i]); };
-    return (tag.size() * 31 + c(0) * 7 + c(tag.size() - 1) * 3 + c(tag.size() / 2)) % kLines;
-  }
-  static constexpr size_t kLines = 256;
-  struct Line {
-    std::string_view tag;  // the texts live in the parsed document
-    V value{};
-    bool filled = false;
-  };
-  Line lines_[kLines];
-  std::unordered_map<std::string_view, V> all_;
-};
-
-constexpr size_t kResolveRoom = 2;
-constexpr size_t kSymbolResolveRoom = 5;
-constexpr size_t kSymbolLinks = 6;  // diagram, rect, object, styles
-
 // An attribute element's tag, looked up once: the property it feeds (null
 // for an unknown tag, empty for one left out) and its integer twin, each
 // with a number that is the same for the same name (see PropertyNumbers).
@@ -119,6 +81,72 @@ struct AttributeSlot {
   const std::string_view* intName = nullptr;
   uint32_t number = 0, intNumber = 0;
 };
+
+// What one spelling of a tag says, worked out the first time it is met.
+struct TagInfo {
+  Tag tag;
+  const std::string_view* type = nullptr;  // an O tag's object type, if known
+  const std::string_view* list = nullptr;  // a C tag's list, if known
+  AttributeSlot slot;                      // an A tag's property
+};
+
+// A file spells each tag the same way thousands of times, so each exact
+// spelling is looked up in the vocabulary once. The answers sit in a small
+// direct-mapped table indexed by the spelling's first sixteen bytes, which
+// also tell a hit for a tag of up to fifteen bytes: a tag from the file's
+// own (padded) bytes is never measured again. A miss falls back to the
+// map of every spelling met so far.
+class SpellingCache {
+ public:
+  // `padded`: the name may be read sixteen bytes at a time.
+  template <class Fill>
+  const TagInfo& get(const char* raw, bool padded, Fill fill) {
+    if (!padded) return find(raw, fill);
+    uint64_t w0, w1;
+    std::memcpy(&w0, raw, 8);
+    std::memcpy(&w1, raw + 8, 8);
+    if (const uint64_t z = zeroBytes(w0)) {
+      w0 &= (z & (0 - z)) - 1;
+      w1 = 0;
+    } else if (const uint64_t z1 = zeroBytes(w1)) {
+      w1 &= (z1 & (0 - z1)) - 1;
+    }
+    Line& line = lines_[((w0 ^ (w1 * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull) >> 56];
+    // Equal words hold equal names up to the first zero byte; a longer
+    // name is compared on from its sixteenth byte.
+    if (line.info && line.w0 == w0 && line.w1 == w1 &&
+        (line.size < 16 || std::strcmp(line.raw + 16, raw + 16) == 0))
+      return *line.info;
+    const TagInfo& info = find(raw, fill);
+    line = Line{w0, w1, raw, std::strlen(raw), &info};
+    return info;
+  }
+
+ private:
+  // A byte's top bit set where w has a zero byte; the lowest one is exact.
+  static uint64_t zeroBytes(uint64_t w) {
+    return (w - 0x0101010101010101ull) & ~w & 0x8080808080808080ull;
+  }
+  template <class Fill>
+  const TagInfo& find(const char* raw, Fill fill) {
+    auto [it, fresh] = all_.try_emplace(std::string_view(raw));
+    if (fresh) it->second = fill(it->first);
+    return it->second;
+  }
+  struct Line {
+    uint64_t w0 = 0, w1 = 0;
+    const char* raw = nullptr;  // a spelling in the parsed document
+    size_t size = 0;
+    const TagInfo* info = nullptr;
+  };
+  Line lines_[256];
+  // Node-based, so that the lines may point at its entries.
+  std::unordered_map<std::string_view, TagInfo> all_;
+};
+
+constexpr size_t kResolveRoom = 2;
+constexpr size_t kSymbolResolveRoom = 5;
+constexpr size_t kSymbolLinks = 6;  // diagram, rect, object, styles
 
 // Numbers property names by their text, so that an object's attribute
 // elements are checked for names met twice with one array read each.
@@ -136,7 +164,11 @@ class PropertyNumbers {
 class ObjectBuilder {
  public:
   ObjectBuilder(DMIndex& index, std::string& err)
-      : index_(index), err_(err), sourceValidUtf8_(index.SourceValidUtf8()) {
+      : index_(index),
+        err_(err),
+        sourceValidUtf8_(index.SourceValidUtf8()),
+        sourceBegin_(index.Source().data()),
+        sourceEnd_(index.Source().data() + index.Source().size()) {
     // Set before the attributes: a tag feeding them counts as met twice.
     cidNumber_ = numbers_.of("cid");
     refNumber_ = numbers_.of("ref");
@@ -146,11 +178,11 @@ class ObjectBuilder {
   // that drops whitespace between elements may have lost some of it.
   bool textMayBeIncomplete() const { return textMayBeIncomplete_; }
 
-  DMObject* make(const pugi::xml_node& e, int depth) { return make(e, splitTag(e.name()), depth); }
+  DMObject* make(const pugi::xml_node& e, int depth) { return make(e, tagOf(e.name()), depth); }
 
  private:
-  DMObject* make(const pugi::xml_node& e, const Tag& own, int depth) {
-    if (own.prefix != 'O') {
+  DMObject* make(const pugi::xml_node& e, const TagInfo& own, int depth) {
+    if (own.tag.prefix != 'O') {
       err_ = "need O";
       return nullptr;
     }
@@ -158,7 +190,7 @@ class ObjectBuilder {
       err_ = "模型对象嵌套过深(超过" + std::to_string(kMaxObjectDepth) + "层)，文件可能已损坏";
       return nullptr;
     }
-    const std::string_view* type = objectTypes_.get(own.local, LookupObjectTag);
+    const std::string_view* type = own.type;
     if (!type) return nullptr;
 
     // The element's children are split and their attribute tags looked up
@@ -173,18 +205,18 @@ class ObjectBuilder {
     bool twice = false;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
-      Child child{c, splitTag(c.name()), {}};
-      if (child.tag.prefix == 'A') {
-        child.slot = attributeSlot(child.tag.local);
-        if (child.slot.name && !child.slot.name->empty()) {
-          properties += child.slot.intName ? 2 : 1;
-          twice |= met(child.slot.number, serial);
-          if (child.slot.intName) twice |= met(child.slot.intNumber, serial);
+      const TagInfo& info = tagOf(c.name());
+      if (info.tag.prefix == 'A') {
+        const AttributeSlot& slot = info.slot;
+        if (slot.name && !slot.name->empty()) {
+          properties += slot.intName ? 2 : 1;
+          twice |= met(slot.number, serial);
+          if (slot.intName) twice |= met(slot.intNumber, serial);
         }
-      } else if (child.tag.prefix == 'C') {
+      } else if (info.tag.prefix == 'C') {
         ++collections;
       }
-      children_.push_back(child);
+      children_.push_back(Child{c, &info});
     }
     const size_t end = children_.size();
 
@@ -205,12 +237,12 @@ class ObjectBuilder {
     // By index: building a member adds to (and may move) children_.
     for (size_t i = first; i < end; ++i) {
       const Child c = children_[i];
-      switch (c.tag.prefix) {
+      switch (c.info->tag.prefix) {
         case 'A':
-          setAttribute(o, c.node, c.tag, c.slot, twice);
+          setAttribute(o, c.node, c.info->tag, c.info->slot, twice);
           break;
         case 'C':
-          if (!addCollection(o, c.node, c.tag, depth)) return nullptr;
+          if (!addCollection(o, c.node, *c.info, depth)) return nullptr;
           break;
         case 'O':
           index_.log("奇怪的O: ", startTag(c.node));
@@ -228,17 +260,29 @@ class ObjectBuilder {
     return o;
   }
 
+  // What the element's tag says, from its spelling.
+  const TagInfo& tagOf(const char* raw) {
+    return spellings_.get(raw, raw >= sourceBegin_ && raw < sourceEnd_,
+                          [this](std::string_view spelling) {
+                            TagInfo info;
+                            info.tag = splitTag(spelling);
+                            const std::string_view local = info.tag.local;
+                            if (info.tag.prefix == 'O') info.type = LookupObjectTag(local);
+                            if (info.tag.prefix == 'C') info.list = LookupCollectionTag(local);
+                            if (info.tag.prefix == 'A') info.slot = attributeSlot(local);
+                            return info;
+                          });
+  }
+
   AttributeSlot attributeSlot(std::string_view local) {
-    return attributeSlots_.get(local, [this](std::string_view tag) {
-      AttributeSlot slot{LookupAttributeTag(tag), nullptr};
-      if (slot.name && !slot.name->empty()) {
-        slot.number = numbers_.of(*slot.name);
-        slot.intName = IntegerPropertyFor(*slot.name);
-        if (slot.intName) slot.intNumber = numbers_.of(*slot.intName);
-        if (metBy_.size() < numbers_.size()) metBy_.resize(numbers_.size());
-      }
-      return slot;
-    });
+    AttributeSlot slot{LookupAttributeTag(local), nullptr};
+    if (slot.name && !slot.name->empty()) {
+      slot.number = numbers_.of(*slot.name);
+      slot.intName = IntegerPropertyFor(*slot.name);
+      if (slot.intName) slot.intNumber = numbers_.of(*slot.intName);
+      if (metBy_.size() < numbers_.size()) metBy_.resize(numbers_.size());
+    }
+    return slot;
   }
 
   // Marks the name as met by the object numbered serial; true when it was
@@ -250,7 +294,7 @@ class ObjectBuilder {
     return again;
   }
 
-  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, AttributeSlot slot,
+  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, const AttributeSlot& slot,
                     bool twice) {
     if (!slot.name) {
       index_.log("NOT A:", tag.local);
@@ -276,10 +320,10 @@ class ObjectBuilder {
   }
 
   // False when building a member failed; the error is in err_.
-  bool addCollection(DMObject* o, const pugi::xml_node& coll, const Tag& tag, int depth) {
-    const std::string_view* list = collectionLists_.get(tag.local, LookupCollectionTag);
+  bool addCollection(DMObject* o, const pugi::xml_node& coll, const TagInfo& info, int depth) {
+    const std::string_view* list = info.list;
     if (!list) {
-      index_.log("NOT C", tag.local);
+      index_.log("NOT C", info.tag.local);
       return true;
     }
     if (list->empty()) return true;
@@ -289,9 +333,9 @@ class ObjectBuilder {
     const size_t first = members_.size();
     for (pugi::xml_node m = coll.first_child(); m; m = m.next_sibling()) {
       if (m.type() != pugi::node_element) continue;
-      Tag tag = splitTag(m.name());
-      if (tag.prefix != 'O') continue;
-      DMObject* child = make(m, tag, depth + 1);
+      const TagInfo& member = tagOf(m.name());
+      if (member.tag.prefix != 'O') continue;
+      DMObject* child = make(m, member, depth + 1);
       if (!err_.empty()) {
         members_.resize(first);
         return false;
@@ -328,21 +372,20 @@ class ObjectBuilder {
   // The element children of the objects being built, innermost last.
   struct Child {
     pugi::xml_node node;
-    Tag tag;
-    AttributeSlot slot;
+    const TagInfo* info;  // lives in spellings_
   };
   std::vector<Child> children_;
   // The members of the collections being read, innermost last.
   std::vector<DMObject*> members_;
-  // By the tag's local name as written.
-  TagCache<AttributeSlot> attributeSlots_;
+  // The parsed file's own bytes, which are followed by padding.
+  const char* const sourceBegin_;
+  const char* const sourceEnd_;
+  SpellingCache spellings_;
   PropertyNumbers numbers_;
   uint32_t cidNumber_ = 0, refNumber_ = 0;
   // By property number: the serial of the last object that met the name.
   std::vector<uint32_t> metBy_;
   uint32_t serial_ = 0;
-  TagCache<const std::string_view*> objectTypes_;
-  TagCache<const std::string_view*> collectionLists_;
   std::string text_;
   bool textMayBeIncomplete_ = false;
 };

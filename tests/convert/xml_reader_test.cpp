@@ -105,6 +105,31 @@ TEST(ReaderTags, AreMatchedInAnyLetterCase) {
   EXPECT_TRUE(r->lines->empty());
 }
 
+// Each spelling is recognised once and known again by its first sixteen
+// bytes, so spellings alike in those (or differing only after them, or in
+// length around them) must still be told apart.
+TEST(ReaderTags, SpellingsAlikeInTheirFirstBytesStayApart) {
+  auto r = LoadBody(
+      "<a:ModificationDat>1</a:ModificationDat>"      // 17 bytes, unknown
+      "<a:ModificationDate>5</a:ModificationDate>"    // 18, known
+      "<a:ModificationDateX>2</a:ModificationDateX>"  // 19, unknown
+      "<a:CreationDateAB>3</a:CreationDateAB>"        // 16, unknown
+      "<a:CreationDateA>4</a:CreationDateA>"          // 15, unknown
+      "<a:CreationDate>6</a:CreationDate>"            // 14, known
+      "<a:MODIFICATIONDATE>7</a:MODIFICATIONDATE>"    // another spelling of a known one
+      "<a:ModificationDat>8</a:ModificationDat>"      // met again
+      "<c:Entities><o:Entity Id='e1'/></c:Entities>"
+      "<c:EntitiesX><o:Entity Id='e2'/></c:EntitiesX>");  // unknown
+  ASSERT_EQ(r->error, "");
+  EXPECT_EQ(*r->lines,
+            (std::vector<std::string>{"NOT A: ModificationDat", "NOT A: ModificationDateX",
+                                      "NOT A: CreationDateAB", "NOT A: CreationDateA",
+                                      "NOT A: ModificationDat", "NOT C EntitiesX"}));
+  EXPECT_EQ(r->root()->RawProperty("modificationDate"), "7");
+  EXPECT_EQ(r->root()->RawProperty("createDate"), "6");
+  EXPECT_EQ(r->root()->RawChildNode("entities").size(), 1u);
+}
+
 TEST(ReaderTags, UnknownOnesAreDroppedWithTheirLines) {
   struct Case {
     const char* body;
