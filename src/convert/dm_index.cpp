@@ -48,8 +48,8 @@ DMIndex::~DMIndex() {
 
 DMObject* DMIndex::NewDMObject(LastingName name) {
   void* at = pool_.allocate(sizeof(DMObject), alignof(DMObject));
-  objects_.push_back(new (at) DMObject(name.text, this, &pool_));
-  return objects_.back();
+  ++objectCount_;
+  return new (at) DMObject(name.text, this, &pool_);
 }
 
 int64_t DMIndex::GetNextSeq(std::string_view typeName) {

@@ -63,7 +63,7 @@ class DMIndex {
   // Room for about n objects with an objectId.
   void ReserveObjIds(size_t n) { pendingObjIds_.reserve(n); }
 
-  size_t ObjectCount() const { return objects_.size(); }
+  size_t ObjectCount() const { return objectCount_; }
   // The object holds a value with memory of its own, which its destructor
   // gives back; the others are simply dropped with the pool.
   void OwnsMemory(DMObject* o) { owners_.push_back(o); }
@@ -95,7 +95,7 @@ class DMIndex {
   bool sourceValidUtf8_ = false;
   // The objects themselves, their maps, lists and texts.
   BlockPool pool_;
-  std::vector<DMObject*> objects_;
+  size_t objectCount_ = 0;
   std::vector<DMObject*> owners_;  // may repeat an object
 };
 

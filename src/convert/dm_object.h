@@ -142,6 +142,9 @@ class FlatMap {
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
   // Adds a key known to be absent, without looking for it.
   void append(std::string_view key, V&& value) { entries_.emplace_back(key, std::move(value)); }
+  void append(const PropertyKey& key, V&& value) {
+    entries_.emplace_back(key.name, key.word, std::move(value));
+  }
   // The same, building the value in place from args.
   template <class... Args>
   V& emplace(std::string_view key, Args&&... args) {

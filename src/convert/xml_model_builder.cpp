@@ -80,6 +80,7 @@ struct AttributeSlot {
   const std::string_view* name = nullptr;
   const std::string_view* intName = nullptr;
   uint32_t number = 0, intNumber = 0;
+  PropertyKey key{std::string_view()}, intKey{std::string_view()};  // with their words
 };
 
 // What one spelling of a tag says, worked out the first time it is met.
@@ -279,7 +280,11 @@ class ObjectBuilder {
     if (slot.name && !slot.name->empty()) {
       slot.number = numbers_.of(*slot.name);
       slot.intName = IntegerPropertyFor(*slot.name);
-      if (slot.intName) slot.intNumber = numbers_.of(*slot.intName);
+      slot.key = PropertyKey(*slot.name);
+      if (slot.intName) {
+        slot.intNumber = numbers_.of(*slot.intName);
+        slot.intKey = PropertyKey(*slot.intName);
+      }
       if (metBy_.size() < numbers_.size()) metBy_.resize(numbers_.size());
     }
     return slot;
@@ -303,12 +308,12 @@ class ObjectBuilder {
     if (slot.name->empty()) return;
     Text text = keptText(elementText(a));
     if (twice) {
-      if (slot.intName) o->SetProperty(*slot.intName, DecimalOrZero(text.view));
-      o->SetProperty(*slot.name, text);
+      if (slot.intName) o->SetProperty(slot.intKey, DecimalOrZero(text.view));
+      o->SetProperty(slot.key, text);
       return;
     }
-    if (slot.intName) o->Properties.append(*slot.intName, DecimalOrZero(text.view));
-    o->Properties.append(*slot.name, text);
+    if (slot.intName) o->Properties.append(slot.intKey, DecimalOrZero(text.view));
+    o->Properties.append(slot.key, text);
   }
 
   // A text of the file as a value: the file's own bytes when they are
