@@ -37,12 +37,16 @@ class UsualForm {
   }
   // An optional minus and up to eighteen digits, which cannot overflow.
   bool number(int64_t& v) {
-    const bool negative = is('-');
-    const size_t start = i_;
+    const char* p = t_.data() + i_;
+    const char* const end = t_.data() + t_.size();
+    const bool negative = p < end && *p == '-';
+    if (negative) ++p;
+    const char* const start = p;
+    const char* const last = end - p > 18 ? p + 18 : end;
     int64_t m = 0;
-    while (i_ < t_.size() && i_ - start < 18 && t_[i_] >= '0' && t_[i_] <= '9')
-      m = m * 10 + (t_[i_++] - '0');
-    if (i_ == start || (i_ < t_.size() && t_[i_] >= '0' && t_[i_] <= '9')) return false;
+    for (; p < last && isDigit(*p); ++p) m = m * 10 + (*p - '0');
+    if (p == start || (p < end && isDigit(*p))) return false;
+    i_ = static_cast<size_t>(p - t_.data());
     v = negative ? -m : m;
     return true;
   }
@@ -59,6 +63,7 @@ class UsualForm {
   bool done() const { return i_ == t_.size(); }
 
  private:
+  static bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
   std::string_view t_;
   size_t i_ = 0;
 };
@@ -127,10 +132,20 @@ int64_t directionQuadrant(int64_t sx, int64_t sy, int64_t ex, int64_t ey) {
   return sx >= ex ? 3 : 4;
 }
 
-std::string signMagnitude16(int64_t v) {
-  uint64_t bits = v > 0 ? static_cast<uint64_t>(v) : 0x8000 + (0 - static_cast<uint64_t>(v));
-  return UpperHex(bits, 4);
+namespace {
+uint64_t signMagnitudeBits(int64_t v) {
+  return v > 0 ? static_cast<uint64_t>(v) : 0x8000 + (0 - static_cast<uint64_t>(v));
 }
+
+// The four digits of a value within ±32767, written without a string.
+void signMagnitude16Into(int64_t v, char* out) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  uint64_t bits = signMagnitudeBits(v);
+  for (int i = 4; i-- > 0; bits >>= 4) out[i] = kDigits[bits & 0xF];
+}
+}  // namespace
+
+std::string signMagnitude16(int64_t v) { return UpperHex(signMagnitudeBits(v), 4); }
 
 bool parsePointList(std::string_view text, std::vector<int64_t>& out) {
   const size_t before = out.size();
@@ -175,12 +190,13 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
 
   int64_t x = std::min(sx, ex);
   int64_t m = std::max(sy, ey);
+  // A new object: its names are known to be absent.
   DMObject* rect = symbol.BelongIndex->NewDMObject(DMIndex::LastingName{"rect"});
   rect->Properties.reserve(6);
-  rect->SetProperty("x", x);
-  rect->SetProperty("y", -m);
-  rect->SetProperty("w", ex > sx ? ex - sx : sx - ex);
-  rect->SetProperty("h", ey > sy ? ey - sy : sy - ey);
+  rect->Properties.append(PropertyKey("x"), x);
+  rect->Properties.append(PropertyKey("y"), -m);
+  rect->Properties.append(PropertyKey("w"), ex > sx ? ex - sx : sx - ex);
+  rect->Properties.append(PropertyKey("h"), ey > sy ? ey - sy : sy - ey);
   symbol.SetChildObject("rect", rect);
 
   // Only the written corner is limited; the sizes keep their values.
@@ -200,8 +216,12 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
     log("ey too small: ", m, cid);
     m = -kMaxCoord;
   }
-  rect->SetText("encodeX", signMagnitude16(x));
-  rect->SetText("encodeY", signMagnitude16(-m));
+  // Limited as they are, both fit four digits.
+  char digits[8];
+  signMagnitude16Into(x, digits);
+  signMagnitude16Into(-m, digits + 4);
+  rect->SetText("encodeX", std::string_view(digits, 4));
+  rect->SetText("encodeY", std::string_view(digits + 4, 4));
 }
 
 void doListOfPoints(DMObject& symbol) {
