@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <memory_resource>
 #include <span>
 #include <stdexcept>
@@ -115,9 +116,16 @@ class FlatMap {
   };
 
   // The entries come from the upload's pool: thousands of objects each
-  // hold a few maps, and the pool frees them all at once.
-  explicit FlatMap(std::pmr::memory_resource* pool) : entries_(pool) {}
-  std::pmr::memory_resource* pool() const { return entries_.get_allocator().resource(); }
+  // hold a few maps, and the pool frees them all at once. The map itself
+  // is kept small (every object holds three), so it is not a vector.
+  explicit FlatMap(std::pmr::memory_resource* pool) : pool_(pool) {}
+  FlatMap(const FlatMap&) = delete;
+  FlatMap& operator=(const FlatMap&) = delete;
+  ~FlatMap() {
+    std::destroy(begin_(), end_());
+    if (data_) pool_->deallocate(data_, cap_ * sizeof(Entry), alignof(Entry));
+  }
+  std::pmr::memory_resource* pool() const { return pool_; }
 
   const V* find(std::string_view key) const { return find(key, NameWord(key)); }
   V* find(std::string_view key) { return find(key, NameWord(key)); }
@@ -126,8 +134,8 @@ class FlatMap {
     return const_cast<FlatMap*>(this)->find(key, word);
   }
   V* find(std::string_view key, uint64_t word) {
-    for (auto& e : entries_)
-      if (e.word == word && sameTail(e.text, key)) return &e.value;
+    for (Entry *e = data_, *end = end_(); e != end; ++e)
+      if (e->word == word && sameTail(e->text, key)) return &e->value;
     return nullptr;
   }
   // Sets or replaces; returns the stored value.
@@ -137,35 +145,28 @@ class FlatMap {
       *v = std::move(value);
       return *v;
     }
-    return entries_.emplace_back(key, word, std::move(value)).value;
+    return emplaceBack(key, word, std::move(value)).value;
   }
   V& set(std::string_view key, const V& value) { return set(key, V(value)); }
   // Adds a key known to be absent, without looking for it.
-  void append(std::string_view key, V&& value) { entries_.emplace_back(key, std::move(value)); }
+  void append(std::string_view key, V&& value) { emplaceBack(key, std::move(value)); }
   void append(const PropertyKey& key, V&& value) {
-    entries_.emplace_back(key.name, key.word, std::move(value));
+    emplaceBack(key.name, key.word, std::move(value));
   }
   // The same, building the value in place from args.
   template <class... Args>
   V& emplace(std::string_view key, Args&&... args) {
-    return entries_.emplace_back(key, std::in_place, std::forward<Args>(args)...).value;
-  }
-  bool erase(std::string_view key) {
-    const uint64_t w = NameWord(key);
-    for (auto it = entries_.begin(); it != entries_.end(); ++it)
-      if (it->word == w && sameTail(it->text, key)) {
-        entries_.erase(it);
-        return true;
-      }
-    return false;
+    return emplaceBack(key, std::in_place, std::forward<Args>(args)...).value;
   }
   bool contains(std::string_view key) const { return find(key) != nullptr; }
   // Room for n entries; the reader knows an object's size before filling it.
-  void reserve(size_t n) { entries_.reserve(n); }
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-  auto begin() const { return entries_.begin(); }
-  auto end() const { return entries_.end(); }
+  void reserve(size_t n) {
+    if (n > cap_) moveTo(allocate(n), n);
+  }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Entry* begin() const { return data_; }
+  const Entry* end() const { return data_ + size_; }
 
  private:
   // The bytes past the seventh, for names whose words are equal (and so
@@ -175,7 +176,45 @@ class FlatMap {
       if (text[i] != key[i]) return false;
     return true;
   }
-  std::pmr::vector<Entry> entries_;
+  Entry* begin_() { return data_; }
+  Entry* end_() { return data_ + size_; }
+  Entry* allocate(size_t n) {
+    if (n > UINT32_MAX) throw std::length_error("too many names on one object");
+    return static_cast<Entry*>(pool_->allocate(n * sizeof(Entry), alignof(Entry)));
+  }
+  // Moves the entries to fresh room for cap of them.
+  void moveTo(Entry* fresh, size_t cap) {
+    std::uninitialized_move(begin_(), end_(), fresh);
+    std::destroy(begin_(), end_());
+    if (data_) pool_->deallocate(data_, cap_ * sizeof(Entry), alignof(Entry));
+    data_ = fresh;
+    cap_ = static_cast<uint32_t>(cap);
+  }
+  template <class... Args>
+  Entry& emplaceBack(Args&&... args) {
+    if (size_ < cap_) {
+      Entry& e = *std::construct_at(end_(), std::forward<Args>(args)...);
+      ++size_;
+      return e;
+    }
+    return emplaceGrowing(std::forward<Args>(args)...);
+  }
+  // Out of line, so that the common case above stays small enough to be
+  // built in place where it is called.
+  template <class... Args>
+  [[gnu::noinline]] Entry& emplaceGrowing(Args&&... args) {
+    // Made in the new room before the others move, in case the arguments
+    // refer to them; doubled, as a vector grows.
+    const size_t cap = cap_ ? 2 * size_t{cap_} : 1;
+    Entry* fresh = allocate(cap);
+    std::construct_at(fresh + size_, std::forward<Args>(args)...);
+    moveTo(fresh, cap);
+    return data_[size_++];
+  }
+
+  Entry* data_ = nullptr;
+  uint32_t size_ = 0, cap_ = 0;
+  std::pmr::memory_resource* pool_;
 };
 
 // Objects live in their index's pool (DMIndex::NewDMObject), which frees

@@ -157,6 +157,15 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
     EXPECT_FALSE(o->HasProperty(absent)) << absent;
   EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
 
+  // Values holding memory of their own move along as the map grows and
+  // are given back with the object (the sanitizer runs see a leak).
+  DMObject* lists = index->NewDMObject("symbol");
+  for (size_t i = 0; i < names.size(); ++i)
+    lists->SetProperty(names[i], std::vector<int64_t>(i + 1, static_cast<int64_t>(i)));
+  for (size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(lists->IntArrayProperty(names[i]),
+              std::vector<int64_t>(i + 1, static_cast<int64_t>(i)));
+
   // Lists of names in the code get their words when compiled; they must be
   // the words a name read at run time gets, or the lists find nothing.
   static constexpr PropertyKey kCompiled[] = {
