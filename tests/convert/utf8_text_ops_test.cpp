@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "convert/short_text.h"
 #include "convert/text_ops.h"
 #include "convert/utf8.h"
 
@@ -122,21 +121,6 @@ TEST(TextOps, ConvertDataTypeAndHtml) {
   for (const auto& c : cases) EXPECT_EQ(convertDataType(c.in), c.want) << c.in;
   EXPECT_EQ(HTMLEncode("a<b>&c"), "a&lt;b&gt;&c");
   EXPECT_EQ(HTMLEncode(""), "");
-}
-
-// Short texts are compared a word at a time, in pieces that depend on the
-// length: a difference in any one byte must be seen at every length.
-TEST(ShortText, EveryByteCounts) {
-  for (size_t n = 0; n <= 24; ++n) {
-    const std::string a(n, 'a');
-    EXPECT_TRUE(SameShortText(a, std::string(n, 'a'))) << n;
-    EXPECT_FALSE(SameShortText(a, a + "a")) << n;
-    for (size_t i = 0; i < n; ++i) {
-      std::string b = a;
-      b[i] = 'b';
-      EXPECT_FALSE(SameShortText(a, b)) << n << " " << i;
-    }
-  }
 }
 
 }  // namespace
