@@ -283,7 +283,7 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   continuation();
 
   for (std::string_view list : {"entitySymbols", "linkSymbols"}) {
-    for (DMObject* symbol : diagram.ChildNodes(list)) {
+    ForEachPrefetching(diagram.ChildNodes(list), [&](DMObject* symbol) {
       // Written in place, behind a header filled in once its length is known.
       const size_t header = block.reserveHeader(4);
       const int64_t start = block.length;
@@ -292,13 +292,13 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
       if (length == 0) {  // nothing to draw, not even its header
         block.text.resize(header);
         block.length = start - 4;
-        continue;
+        return;
       }
       const int64_t value = length * 32 + symbol->IntProperty("type", 0);
       if (value < 0 || value > 0xFFFF) fitHex(value, 4, "a diagram field of", *symbol);  // throws
       block.patchHex(header, static_cast<uint64_t>(value), 4);
       continuation();
-    }
+    });
   }
   block.ascii("000E");
   result.addResult(block.length, kDiagramBlockKind, Pieces{std::move(block.text)});

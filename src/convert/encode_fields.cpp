@@ -181,8 +181,8 @@ void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec) {
   const int* tag = tags.begin();
   for (const PropertyKey& list : lists) {
-    for (const DMObject* child : o.ChildNodes(list)) {
-      if (!child) continue;
+    ForEachPrefetching(o.ChildNodes(list), [&](const DMObject* child) {
+      if (!child) return;
       // Written in place, its header filled in once its length is known.
       const size_t header = rec.reserveHeader(5);
       const int64_t start = rec.length;
@@ -193,7 +193,7 @@ void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                             " has " + std::to_string(length) + " characters, more than " +
                             std::to_string(0xFFFFF >> shift));
       rec.patchHex(header, static_cast<uint64_t>((length << shift) + *tag), 5);
-    }
+    });
     ++tag;
   }
 }

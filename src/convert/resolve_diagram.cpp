@@ -145,21 +145,21 @@ void doDialogStyle(DMObject& diagram) {
 void doSymbolConvert(DMObject& diagram) {
   int64_t nextBox = 1, nextLine = 1;
   // A copy of the list: appending the new lists may move the stored one.
-  for (DMObject* symbol : diagram.RawChildNode("_symbols")) {
+  ForEachPrefetching(diagram.RawChildNode("_symbols"), [&](DMObject* symbol) {
     symbol->SetChildObject("diagram", &diagram);
     const SymbolKind* kind = nullptr;
     for (const auto& k : kSymbolKinds)
       if (k.typeName == symbol->Name) kind = &k;
     if (!kind) {
       diagram.BelongIndex->log("WARNING, symbol can not convert:", symbol->RawProperty("cid"));
-      continue;
+      return;
     }
     symbol->Name = kind->kind;  // a literal of the table above
     if (kind->kind == "EntitySymbol") {
       symbol->SetProperty("type", kind->number);
       symbol->SetID(nextBox++);
       diagram.AddChildObject("entitySymbols", symbol);
-      continue;
+      return;
     }
     if (kind->kind == "LinkSymbol") {
       symbol->SetProperty("type", kind->number);
@@ -174,7 +174,7 @@ void doSymbolConvert(DMObject& diagram) {
     }
     symbol->SetID(nextLine++);
     diagram.AddChildObject("linkSymbols", symbol);
-  }
+  });
 }
 
 void doAfterLoaded_EntitySymbol(DMObject& symbol) {
@@ -233,7 +233,7 @@ void doAfterLoaded_FPLineSymbol(DMObject& symbol) { freeSymbolStyles(symbol, tru
 void doAfterLoaded_diagram(DMObject* diagram) {
   doDialogStyle(*diagram);
   doSymbolConvert(*diagram);
-  for (DMObject* symbol : diagram->RawChildNode("_symbols")) {
+  ForEachPrefetching(diagram->RawChildNode("_symbols"), [&](DMObject* symbol) {
     if (symbol->Name == "EntitySymbol")
       doAfterLoaded_EntitySymbol(*symbol);
     else if (symbol->Name == "LinkSymbol")
@@ -245,7 +245,7 @@ void doAfterLoaded_diagram(DMObject* diagram) {
     else
       diagram->BelongIndex->log("ERROR:diagram doAfterLoad ,unknow:", symbol->Name,
                                 symbol->RawProperty("cid"));
-  }
+  });
 }
 
 }  // namespace vantorel

@@ -176,6 +176,27 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   }
 }
 
+// The walk that loads objects ahead must still visit each list item once,
+// in order, whatever the list's length, its null items and objects whose
+// maps are empty.
+TEST(ForEachPrefetching, VisitsEveryItemOnceInOrder) {
+  auto index = NewDMIndex(Log::Null());
+  std::vector<DMObject*> pool;
+  for (int i = 0; i < 6; ++i) {
+    DMObject* o = index->NewDMObject("column");
+    if (i % 2) o->SetText("name", "c" + std::to_string(i));
+    if (i == 3) o->SetChildObject("table", o);
+    pool.push_back(o);
+  }
+  for (size_t n = 0; n <= pool.size(); ++n) {
+    std::vector<DMObject*> list(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(n));
+    if (n > 2) list[n - 2] = nullptr;
+    std::vector<DMObject*> seen;
+    ForEachPrefetching(list, [&](DMObject* o) { seen.push_back(o); });
+    EXPECT_EQ(seen, list) << n;
+  }
+}
+
 TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {
   std::vector<std::string> lines;
   auto index = NewDMIndex(Log([&](std::string_view l) { lines.emplace_back(l); }));
