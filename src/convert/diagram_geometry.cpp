@@ -228,10 +228,10 @@ void doListOfPoints(DMObject& symbol) {
   std::string_view text = symbol.RawProperty("_listOfPoints");
   // Two numbers a point, one point a closing bracket (and one for the
   // list): sized at once rather than grown a few times for each line.
-  std::vector<int64_t> points;
+  std::vector<int64_t>& points = symbol.BelongIndex->NumberScratch();
+  points.clear();
   points.reserve(2 * static_cast<size_t>(std::count(text.begin(), text.end(), ')')));
-  if (parsePointList(text, points))
-    symbol.SetProperty("listOfPoints", std::move(points));
+  if (parsePointList(text, points)) symbol.SetIntArray("listOfPoints", points);
 }
 
 }  // namespace vantorel

@@ -70,6 +70,9 @@ class DMIndex {
 
   // A copy of text kept as long as this index (the objects' text values).
   std::string_view KeepText(std::string_view text) { return pool_.Keep(text); }
+  // Room to read a list of numbers into before it is kept (SetIntArray),
+  // used again for the next list.
+  std::vector<int64_t>& NumberScratch() { return numberScratch_; }
   // The upload's file, parsed in place: the objects' texts read from it
   // are views into these bytes, so they stay with the index.
   SourceBytes& Source() { return source_; }
@@ -97,6 +100,7 @@ class DMIndex {
   BlockPool pool_;
   size_t objectCount_ = 0;
   std::vector<DMObject*> owners_;  // may repeat an object
+  std::vector<int64_t> numberScratch_;
 };
 
 // Counter number of a type name, -1 when the type has none (seqMap).

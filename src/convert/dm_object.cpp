@@ -1,12 +1,13 @@
 #include "dm_object.h"
 
+#include <algorithm>
+
 #include "dm_index.h"
 
 namespace vantorel {
 
 namespace {
 const std::vector<DMObject*> kEmptyObjects;
-const std::vector<int64_t> kEmptyInts;
 // Never filled, so no pool is ever asked for memory through it.
 const ObjectList kEmptyObjectList;
 
@@ -70,8 +71,19 @@ void DMObject::SetText(std::string_view name, std::string_view text) {
   Properties.set(name, Text(BelongIndex->KeepText(text)));
 }
 
+void DMObject::SetIntArray(PropertyKey key, std::span<const int64_t> items) {
+  int64_t* kept = nullptr;
+  if (!items.empty()) {
+    kept = static_cast<int64_t*>(Properties.pool()->allocate(items.size_bytes(), alignof(int64_t)));
+    std::copy(items.begin(), items.end(), kept);
+  }
+  SetProperty(key, IntArray(std::span<const int64_t>(kept, items.size())));
+}
+
 void DMObject::setProperty(std::string_view name, uint64_t word, Value&& value) {
-  if (value.index() >= 3) KeepsMemory();
+  if (std::holds_alternative<std::vector<DMObject*>>(value) ||
+      std::holds_alternative<std::vector<TextPair>>(value))
+    KeepsMemory();
   Properties.set(name, word, std::move(value));
 }
 
@@ -104,10 +116,10 @@ const std::vector<DMObject*>& DMObject::ObjsProperty(std::string_view name) cons
   wrongKind(*this, name, "list of objects", KindName(*v));
 }
 
-const std::vector<int64_t>& DMObject::IntArrayProperty(std::string_view name) const {
+IntArray DMObject::IntArrayProperty(std::string_view name) const {
   const Value* v = Properties.find(name);
-  if (!v) return kEmptyInts;
-  if (const auto* l = std::get_if<std::vector<int64_t>>(v)) return *l;
+  if (!v) return {};
+  if (const auto* l = std::get_if<IntArray>(v)) return *l;
   wrongKind(*this, name, "list of integers", KindName(*v));
 }
 
@@ -147,9 +159,9 @@ std::string FormatValue(const Value& v) {
       for (size_t i = 0; i < l.size(); ++i) r += (i ? " " : "") + (*this)(l[i]);
       return r + "]";
     }
-    std::string operator()(const std::vector<int64_t>& l) const {
+    std::string operator()(IntArray l) const {
       std::string r = "[";
-      for (size_t i = 0; i < l.size(); ++i) r += (i ? " " : "") + std::to_string(l[i]);
+      for (size_t i = 0; i < l.size(); ++i) r += (i ? " " : "") + std::to_string(l.items[i]);
       return r + "]";
     }
     std::string operator()(const std::vector<TextPair>& l) const {

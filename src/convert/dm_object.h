@@ -33,10 +33,24 @@ struct Text {
   std::string_view view;
 };
 
+// A list of integers (a symbol's points), kept in the upload's pool like
+// the objects: tens of thousands of symbols hold one, and allocations of
+// their own would have to be given back one by one. Like Text, it is made
+// explicitly, so that a temporary vector never ends up viewed.
+struct IntArray {
+  constexpr IntArray() = default;
+  constexpr explicit IntArray(std::span<const int64_t> v) : items(v) {}
+  const int64_t* begin() const { return items.data(); }
+  const int64_t* end() const { return items.data() + items.size(); }
+  size_t size() const { return items.size(); }
+  bool empty() const { return items.empty(); }
+  std::span<const int64_t> items;
+};
+
 // The six kinds a property may hold; the kind is part of the contract
 // between the reader, the resolution steps and the encoders.
-using Value = std::variant<Text, int64_t, DMObject*, std::vector<DMObject*>,
-                           std::vector<int64_t>, std::vector<TextPair>>;
+using Value =
+    std::variant<Text, int64_t, DMObject*, std::vector<DMObject*>, IntArray, std::vector<TextPair>>;
 
 // A named list in ChildObjects holds objects, or (for style records) integers.
 // Its lists come from the upload's pool, like the maps holding them.
@@ -245,6 +259,8 @@ class DMObject {
   }
   // A text property, copied into the index's text store.
   void SetText(std::string_view name, std::string_view text);
+  // A list of integers, copied into the index's pool.
+  void SetIntArray(PropertyKey key, std::span<const int64_t> items);
   // Appends to the named list, creating it when absent. A list holds one
   // kind only; mixing kinds is a programming error.
   void AddChildObject(std::string_view name, DMObject* child);
@@ -266,7 +282,7 @@ class DMObject {
     return intProperty(key.name, key.word, def);
   }
   const std::vector<DMObject*>& ObjsProperty(std::string_view name) const;
-  const std::vector<int64_t>& IntArrayProperty(std::string_view name) const;
+  IntArray IntArrayProperty(std::string_view name) const;
   // Properties[name], else ChildObject[name] as an object value.
   bool GetAObjectOrProperty(std::string_view name, Value& out) const;
   const Value* FindProperty(PropertyKey key) const { return findProperty(key.name, key.word); }

@@ -64,7 +64,7 @@ void subField(int code, std::string_view text, const DMObject& symbol, EncodedRe
 
 // Four digits a coordinate: the length is known before any is written.
 void pointsSubField(int code, const DMObject& symbol, EncodedRecord& rec) {
-  const auto& points = symbol.IntArrayProperty("listOfPoints");
+  const IntArray points = symbol.IntArrayProperty("listOfPoints");
   putHex(rec, static_cast<int64_t>(points.size()) * 4 * 16 + code, 4, "a sub-field of", symbol);
   for (int64_t v : points) {
     v = std::clamp(v, -kMaxPoint, kMaxPoint);

@@ -182,7 +182,7 @@ TEST(DiagramBlocks, LineSymbols) {
   EXPECT_EQ(encodeDiagramObject_Symbol(*line).text, "0001" "000" "0000" "0000" "0000" "1" "0000" "0001" "0003");
   line->SetProperty("dashType", int64_t{-3});
   EXPECT_EQ(encodeDiagramObject_Symbol(*line).text.substr(19, 1), "1");
-  line->SetProperty("listOfPoints", std::vector<int64_t>{-5, 40000, 0, -40000, 32767});
+  line->SetIntArray("listOfPoints", std::vector<int64_t>{-5, 40000, 0, -40000, 32767});
   EXPECT_EQ(encodeDiagramObject_Symbol(*line).text.substr(32),
             "0142" "8005" "7FFF" "0000" "FFFF" "7FFF");
 }
@@ -255,7 +255,7 @@ TEST(DiagramBlocks, LargeDiagramContinuesOverParagraphs) {
 TEST(DiagramBlocks, WhatDoesNotFitFailsTheConversion) {
   HandDiagram h;
   DMObject* line = h.symbol("LinkSymbol", 1, 13, "linkSymbols");
-  line->SetProperty("listOfPoints", std::vector<int64_t>(600, 1));
+  line->SetIntArray("listOfPoints", std::vector<int64_t>(600, 1));
   EncodeResult r;
   r.BelongIndex = h.s.index.get();
   try {

@@ -192,7 +192,8 @@ TEST(SymbolGeometry, PointLists) {
     sym->SetText("_listOfPoints", std::string(c.text));
     doListOfPoints(*sym);
     EXPECT_EQ(sym->HasProperty("listOfPoints"), c.stored) << c.text;
-    EXPECT_EQ(sym->IntArrayProperty("listOfPoints"), c.points) << c.text;
+    const IntArray points = sym->IntArrayProperty("listOfPoints");
+    EXPECT_EQ(std::vector<int64_t>(points.begin(), points.end()), c.points) << c.text;
   }
 }
 

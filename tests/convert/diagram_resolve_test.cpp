@@ -14,6 +14,8 @@ namespace {
 using test::LoadFixture;
 using test::ResolveBody;
 
+std::vector<int64_t> Ints(IntArray a) { return {a.begin(), a.end()}; }
+
 std::vector<std::string> Cids(std::span<DMObject* const> l) {
   std::vector<std::string> r;
   for (auto* o : l) r.emplace_back(o->RawProperty("cid"));
@@ -98,7 +100,7 @@ TEST_F(DiagramFixture, BoxesAndLinesAreLinked) {
   EXPECT_EQ(line->OneChildNode("sourceSymbol"), sym("o23"));
   EXPECT_EQ(line->OneChildNode("destinationSymbol"), sym("o21"));
   EXPECT_EQ(line->OneChildNode("object"), r->byCid("o12"));
-  EXPECT_EQ(line->IntArrayProperty("listOfPoints"), (std::vector<int64_t>{0, 0, 11, 10}));
+  EXPECT_EQ(Ints(line->IntArrayProperty("listOfPoints")), (std::vector<int64_t>{0, 0, 11, 10}));
   EXPECT_EQ(line->RawProperty("lineColor"), "FF0000");
   EXPECT_EQ(line->IntProperty("dashType", -1), 2);  // from the REFR pen
   EXPECT_EQ(line->OneChildNode("lineFillStyle"), nullptr);
@@ -137,7 +139,8 @@ TEST_F(DiagramFixture, SymbolStyles) {
 TEST_F(DiagramFixture, FreeTexts) {
   EXPECT_EQ(sym("o24")->RawProperty("text"), "price &lt; cost");
   EXPECT_EQ(sym("o27")->RawProperty("text"), "sorry,not support RTF format");
-  EXPECT_EQ(sym("o28")->IntArrayProperty("listOfPoints"), (std::vector<int64_t>{0, 0, 22, -22}));
+  EXPECT_EQ(Ints(sym("o28")->IntArrayProperty("listOfPoints")),
+            (std::vector<int64_t>{0, 0, 22, -22}));
   EXPECT_EQ(sym("o28")->IntProperty("rd", 0), 1);
 }
 

@@ -364,7 +364,8 @@ TEST(EncodeRecords, DispatcherAndFieldWriterDiagnostics) {
 
   // A value of an unsupported kind loses its field, not the record.
   DMObject* u = m.make(
-      "user", 2, {{"cid", T("o2")}, {"name", Value(std::vector<int64_t>{1})}, {"code", T("U")}});
+      "user", 2,
+      {{"cid", T("o2")}, {"name", Value(std::vector<TextPair>{{"1", "one"}})}, {"code", T("U")}});
   EXPECT_EQ(encodeAObject(*u).text, "0002" + F(1, "U"));
   EXPECT_TRUE(m.logged("WARNING: property type not right, o2 name"));
 

@@ -158,13 +158,22 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
 
   // Values holding memory of their own move along as the map grows and
-  // are given back with the object (the sanitizer runs see a leak).
+  // are given back with the object (the sanitizer runs see a leak); lists
+  // of integers are copies kept in the pool, apart from the caller's.
   DMObject* lists = index->NewDMObject("symbol");
-  for (size_t i = 0; i < names.size(); ++i)
-    lists->SetProperty(names[i], std::vector<int64_t>(i + 1, static_cast<int64_t>(i)));
-  for (size_t i = 0; i < names.size(); ++i)
-    EXPECT_EQ(lists->IntArrayProperty(names[i]),
-              std::vector<int64_t>(i + 1, static_cast<int64_t>(i)));
+  DMObject* ints = index->NewDMObject("symbol");
+  for (size_t i = 0; i < names.size(); ++i) {
+    lists->SetProperty(names[i], std::vector<DMObject*>(i + 1, o));
+    std::vector<int64_t> numbers(i, static_cast<int64_t>(i));
+    ints->SetIntArray(names[i], numbers);
+    numbers.assign(i, -1);
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(lists->ObjsProperty(names[i]), std::vector<DMObject*>(i + 1, o));
+    const IntArray kept = ints->IntArrayProperty(names[i]);
+    EXPECT_EQ(std::vector<int64_t>(kept.begin(), kept.end()),
+              std::vector<int64_t>(i, static_cast<int64_t>(i)));
+  }
 
   // Lists of names in the code get their words when compiled; they must be
   // the words a name read at run time gets, or the lists find nothing.
