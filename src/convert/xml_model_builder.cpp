@@ -92,7 +92,7 @@ struct TagInfo {
 };
 
 // A file spells each tag the same way thousands of times, so each exact
-// spelling is looked up in the vocabulary once. The answers sit in a small
+// spelling is looked up in the vocabulary once. The answers sit in a
 // direct-mapped table indexed by the spelling's first sixteen bytes, which
 // also tell a hit for a tag of up to fifteen bytes: a tag from the file's
 // own (padded) bytes is never measured again. A miss falls back to the
@@ -106,20 +106,24 @@ class SpellingCache {
     uint64_t w0, w1;
     std::memcpy(&w0, raw, 8);
     std::memcpy(&w1, raw + 8, 8);
+    bool longName = false;
     if (const uint64_t z = zeroBytes(w0)) {
       w0 &= (z & (0 - z)) - 1;
       w1 = 0;
     } else if (const uint64_t z1 = zeroBytes(w1)) {
       w1 &= (z1 & (0 - z1)) - 1;
+    } else {
+      longName = true;
     }
-    Line& line = lines_[((w0 ^ (w1 * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull) >> 56];
+    Line& line =
+        lines_[((w0 ^ (w1 * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull) >> (64 - kLineBits)];
     // Equal words hold equal names up to the first zero byte; a longer
     // name is compared on from its sixteenth byte.
     if (line.info && line.w0 == w0 && line.w1 == w1 &&
-        (line.size < 16 || std::strcmp(line.raw + 16, raw + 16) == 0))
+        (!longName || std::strcmp(line.raw + 16, raw + 16) == 0))
       return *line.info;
     const TagInfo& info = find(raw, fill);
-    line = Line{w0, w1, raw, std::strlen(raw), &info};
+    line = Line{w0, w1, raw, &info};
     return info;
   }
 
@@ -137,10 +141,12 @@ class SpellingCache {
   struct Line {
     uint64_t w0 = 0, w1 = 0;
     const char* raw = nullptr;  // a spelling in the parsed document
-    size_t size = 0;
     const TagInfo* info = nullptr;
   };
-  Line lines_[256];
+  // Files use a hundred tags or so: with room for several times that, few
+  // frequent tags share a line and keep evicting each other.
+  static constexpr int kLineBits = 9;
+  Line lines_[size_t{1} << kLineBits];
   // Node-based, so that the lines may point at its entries.
   std::unordered_map<std::string_view, TagInfo> all_;
 };
