@@ -5,14 +5,7 @@
 
 namespace vantorel {
 
-namespace {
-constexpr size_t kBlockSize = 64 * 1024;
-// A request larger than this gets a block of its own, so that the current
-// block's room is not thrown away for it.
-constexpr size_t kOwnBlock = kBlockSize / 4;
-}  // namespace
-
-void* BlockPool::do_allocate(size_t bytes, size_t alignment) {
+void* BlockPool::allocateSlowly(size_t bytes, size_t alignment) {
   if (bytes + alignment > kOwnBlock) {
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(bytes + alignment));
     void* p = blocks_.back().get();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <string_view>
@@ -13,7 +14,7 @@
 
 namespace vantorel {
 
-class BlockPool : public std::pmr::memory_resource {
+class BlockPool final : public std::pmr::memory_resource {
  public:
   BlockPool() = default;
   BlockPool(const BlockPool&) = delete;
@@ -24,11 +25,27 @@ class BlockPool : public std::pmr::memory_resource {
   std::string_view Keep(std::string_view text);
 
  private:
-  void* do_allocate(size_t bytes, size_t alignment) override;
+  // Most requests are small and fit the current block: that path stays
+  // short, the rest is out of line.
+  void* do_allocate(size_t bytes, size_t alignment) override {
+    auto skip = static_cast<size_t>(-reinterpret_cast<uintptr_t>(next_) & (alignment - 1));
+    if (bytes + alignment > kOwnBlock || skip + bytes > left_)
+      return allocateSlowly(bytes, alignment);
+    char* p = next_ + skip;
+    next_ = p + bytes;
+    left_ -= skip + bytes;
+    return p;
+  }
+  void* allocateSlowly(size_t bytes, size_t alignment);
   void do_deallocate(void*, size_t, size_t) override {}  // all at once, at the end
   bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
     return this == &other;
   }
+
+  static constexpr size_t kBlockSize = 64 * 1024;
+  // A request larger than this gets a block of its own, so that the current
+  // block's room is not thrown away for it.
+  static constexpr size_t kOwnBlock = kBlockSize / 4;
 
   std::vector<std::unique_ptr<char[]>> blocks_;
   char* next_ = nullptr;
