@@ -16,9 +16,13 @@ namespace {
 
 constexpr int64_t kMaxCoord = 32767;
 
-// Wide arithmetic: a file may hold any 64-bit coordinate, and 11·v must
-// not overflow on the way to the (much smaller) scaled value.
+// A file may hold any 64-bit coordinate, and 11·v must not overflow on the
+// way to the (much smaller) scaled value: such a coordinate takes wide
+// arithmetic, whose division is a slow library call, and a usual one (well
+// within range) the plain one, which gives the same quotient.
 int64_t scale(int64_t v, int64_t bias) {
+  constexpr int64_t kPlain = int64_t{1} << 58;
+  if (v > -kPlain && v < kPlain) return (v * 11 + bias) / 800;
   __int128 s = (static_cast<__int128>(v) * 11 + bias) / 800;
   return static_cast<int64_t>(s);
 }

@@ -116,8 +116,18 @@ TEST(SymbolGeometry, MalformedRectanglesGiveZerosAndWarnings) {
     EXPECT_EQ(c.missing, 1) << zeros;
   }
 
-  // Huge file coordinates scale without overflow.
-  EXPECT_EQ(scaleRectCoord(INT64_MAX), static_cast<int64_t>((static_cast<__int128>(INT64_MAX) * 11 + 799) / 800));
+  // Huge file coordinates scale without overflow, and the quicker
+  // arithmetic for usual ones gives the same quotients on either side of
+  // where it stops, rounding toward zero for negative ones too.
+  auto wide = [](int64_t v, int64_t bias) {
+    return static_cast<int64_t>((static_cast<__int128>(v) * 11 + bias) / 800);
+  };
+  constexpr int64_t kEdge = int64_t{1} << 58;
+  for (int64_t v : {int64_t{0}, int64_t{-1}, int64_t{-73}, int64_t{72}, int64_t{-5400},
+                    int64_t{1600}, kEdge - 1, kEdge, -kEdge + 1, -kEdge, INT64_MAX, INT64_MIN}) {
+    EXPECT_EQ(scaleRectCoord(v), wide(v, 799)) << v;
+    EXPECT_EQ(scalePointCoord(v), wide(v, 400)) << v;
+  }
 }
 
 // The usual spellings are read by a quicker path than the rest; both must
