@@ -2,6 +2,7 @@
 // record is a DMObject told apart by its type name and its property names.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -148,6 +149,7 @@ class FlatMap {
     return const_cast<FlatMap*>(this)->find(key, word);
   }
   V* find(std::string_view key, uint64_t word) {
+    if (!(present_ & bitOf(word))) return nullptr;
     for (Entry *e = data_, *end = end_(); e != end; ++e)
       if (e->word == word && sameTail(e->text, key)) return &e->value;
     return nullptr;
@@ -184,16 +186,30 @@ class FlatMap {
 
  private:
   // The bytes past the seventh, for names whose words are equal (and so
-  // are their lengths).
+  // are their lengths), eight at a time: the last eight overlap the ones
+  // before, so no load reaches past either name.
   static bool sameTail(const char* text, std::string_view key) {
-    for (size_t i = 7; i < key.size(); ++i)
-      if (text[i] != key[i]) return false;
-    return true;
+    const size_t n = key.size();
+    if (n <= 7) return true;
+    auto at = [](const char* p) {
+      uint64_t w;
+      std::memcpy(&w, p, 8);
+      return w;
+    };
+    for (size_t i = 7; i + 8 < n; i += 8)
+      if (at(text + i) != at(key.data() + i)) return false;
+    return at(text + n - 8) == at(key.data() + n - 8);
+  }
+  // The bit of present_ that a name's word sets.
+  static uint32_t bitOf(uint64_t word) {
+    return uint32_t{1} << ((word * 0x9E3779B97F4A7C15ull) >> 59);
   }
   Entry* begin_() { return data_; }
   Entry* end_() { return data_ + size_; }
+  // Objects carry names of the vocabulary, a few hundred at most.
+  static constexpr size_t kMaxEntries = UINT16_MAX;
   Entry* allocate(size_t n) {
-    if (n > UINT32_MAX) throw std::length_error("too many names on one object");
+    if (n > kMaxEntries) throw std::length_error("too many names on one object");
     return static_cast<Entry*>(pool_->allocate(n * sizeof(Entry), alignof(Entry)));
   }
   // Moves the entries to fresh room for cap of them.
@@ -202,16 +218,19 @@ class FlatMap {
     std::destroy(begin_(), end_());
     if (data_) pool_->deallocate(data_, cap_ * sizeof(Entry), alignof(Entry));
     data_ = fresh;
-    cap_ = static_cast<uint32_t>(cap);
+    cap_ = static_cast<uint16_t>(cap);
   }
   template <class... Args>
   Entry& emplaceBack(Args&&... args) {
     if (size_ < cap_) {
       Entry& e = *std::construct_at(end_(), std::forward<Args>(args)...);
       ++size_;
+      present_ |= bitOf(e.word);
       return e;
     }
-    return emplaceGrowing(std::forward<Args>(args)...);
+    Entry& e = emplaceGrowing(std::forward<Args>(args)...);
+    present_ |= bitOf(e.word);
+    return e;
   }
   // Out of line, so that the common case above stays small enough to be
   // built in place where it is called.
@@ -219,7 +238,8 @@ class FlatMap {
   [[gnu::noinline]] Entry& emplaceGrowing(Args&&... args) {
     // Made in the new room before the others move, in case the arguments
     // refer to them; doubled, as a vector grows.
-    const size_t cap = cap_ ? 2 * size_t{cap_} : 1;
+    const size_t cap = cap_ ? std::min(2 * size_t{cap_}, kMaxEntries) : 1;
+    if (cap <= size_) throw std::length_error("too many names on one object");
     Entry* fresh = allocate(cap);
     std::construct_at(fresh + size_, std::forward<Args>(args)...);
     moveTo(fresh, cap);
@@ -227,7 +247,10 @@ class FlatMap {
   }
 
   Entry* data_ = nullptr;
-  uint32_t size_ = 0, cap_ = 0;
+  uint16_t size_ = 0, cap_ = 0;
+  // One bit for each name held, picked by its word: most names looked up
+  // are absent, and most of those are told so by this bit alone.
+  uint32_t present_ = 0;
   std::pmr::memory_resource* pool_;
 };
 

@@ -156,6 +156,17 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   for (std::string_view absent : {"c", "abd", "abcdefh", "abcdefghi", "abcdefghiK", "_fontLisT"})
     EXPECT_FALSE(o->HasProperty(absent)) << absent;
   EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
+  // An object holds at most 65535 names; one more is refused, not wrapped
+  // around, and the names before it stay readable.
+  std::vector<std::string> many;
+  for (int i = 0; i < 65536; ++i) many.push_back("n" + std::to_string(i));
+  DMObject* crowded = index->NewDMObject("symbol");
+  for (int i = 0; i < 65535; ++i)
+    crowded->Properties.append(PropertyKey(many[static_cast<size_t>(i)]), int64_t{i});
+  EXPECT_THROW(crowded->Properties.append(PropertyKey(many.back()), int64_t{-1}),
+               std::length_error);
+  EXPECT_EQ(crowded->Properties.size(), 65535u);
+  EXPECT_EQ(crowded->IntProperty(many[65534], -1), 65534);
 
   // Values holding memory of their own move along as the map grows and
   // are given back with the object (the sanitizer runs see a leak); lists
