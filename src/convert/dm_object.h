@@ -370,16 +370,19 @@ class ObjectPrefetch {
   }
   static void Texts(const DMObject* o) {
     for (const auto& e : o->Properties)
-      if (const Text* t = std::get_if<Text>(&e.value)) Prefetch(t->view.data());
+      if (const Text* t = std::get_if<Text>(&e.value); t && !t->view.empty())
+        Prefetch(t->view.data());
   }
 
  private:
+  // The lines from begin up to end; an empty map may have no room at all.
   template <class Entry>
   static void lines(const Entry* begin, const Entry* end) {
+    if (begin == end) return;
     const char* p = reinterpret_cast<const char*>(begin);
     const char* last = reinterpret_cast<const char*>(end) - 1;
-    for (; p < last + 1; p += 64) Prefetch(p);
-    if (begin != end) Prefetch(last);
+    for (; p < last; p += 64) Prefetch(p);
+    Prefetch(last);
   }
 };
 
