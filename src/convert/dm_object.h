@@ -248,8 +248,9 @@ class FlatMap {
 
   Entry* data_ = nullptr;
   uint16_t size_ = 0, cap_ = 0;
-  // One bit for each name held, picked by its word: most names looked up
-  // are absent, and most of those are told so by this bit alone.
+  // One bit for each name held, picked by its word: the encoders ask for
+  // many names an object does not have, and most of those are told so by
+  // this bit alone.
   uint32_t present_ = 0;
   std::pmr::memory_resource* pool_;
 };
