@@ -110,6 +110,9 @@ class StyleMgr {
   std::unordered_map<std::string, DMObject*> fontListMemo_;
   // The same for the colours, dash and gradient of a symbol's line and fill.
   std::unordered_map<std::string, DMObject*> lineFillMemo_;
+  // The memo keys are built here: asked once per symbol, a key of its own
+  // would cost an allocation and a free each time.
+  std::string memoKey_;
   std::unordered_map<std::string, std::string_view> hexColors_;
   size_t diagnostics_ = 0;
 

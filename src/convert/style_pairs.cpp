@@ -140,9 +140,10 @@ DMObject* StyleMgr::_getDefaultFCStyle(std::string_view section) {
 
 DMObject* StyleMgr::getSymbolFontStyle2(std::string_view fontList, const DMObject* defaultStyle) {
   if (!defaultStyle) defaultStyle = mSymbolFontStyles.front();
-  std::string memoKey(reinterpret_cast<const char*>(&defaultStyle), sizeof defaultStyle);
-  memoKey += fontList;
-  if (auto it = fontListMemo_.find(memoKey); it != fontListMemo_.end()) return it->second;
+  memoKey_.assign(reinterpret_cast<const char*>(&defaultStyle), sizeof defaultStyle);
+  memoKey_ += fontList;
+  if (auto it = fontListMemo_.find(memoKey_); it != fontListMemo_.end()) return it->second;
+  std::string memoKey = memoKey_;
   const size_t diagnosticsBefore = diagnostics_;
 
   const auto& defaults = slotFonts(defaultStyle);
@@ -180,15 +181,16 @@ DMObject* StyleMgr::getLineFillStyle2(std::string_view lineColor, std::string_vi
   bool gradient = !gradientEndColor.empty();
   const int64_t mode = gradient ? gradientMode : 0;
   // Each text behind its length, so that no two sets of texts give one key.
-  std::string memoKey;
+  memoKey_.clear();
   for (std::string_view text : {lineColor, fillColor, gradientEndColor}) {
     const size_t n = text.size();
-    memoKey.append(reinterpret_cast<const char*>(&n), sizeof n);
-    memoKey += text;
+    memoKey_.append(reinterpret_cast<const char*>(&n), sizeof n);
+    memoKey_ += text;
   }
-  memoKey.append(reinterpret_cast<const char*>(&dashType), sizeof dashType);
-  memoKey.append(reinterpret_cast<const char*>(&mode), sizeof mode);
-  if (auto it = lineFillMemo_.find(memoKey); it != lineFillMemo_.end()) return it->second;
+  memoKey_.append(reinterpret_cast<const char*>(&dashType), sizeof dashType);
+  memoKey_.append(reinterpret_cast<const char*>(&mode), sizeof mode);
+  if (auto it = lineFillMemo_.find(memoKey_); it != lineFillMemo_.end()) return it->second;
+  std::string memoKey = memoKey_;
   const size_t diagnosticsBefore = diagnostics_;
   DMObject* style =
       lineFillStyleFor(convertBGRTo16Color(lineColor), convertBGRTo16Color(fillColor), dashType,
