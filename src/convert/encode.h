@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
@@ -56,6 +57,18 @@ struct EncodeResult {
 std::string UpperHex(uint64_t v, int width);
 // UpperHex appended to out.
 void AppendUpperHex(std::string& out, uint64_t v, int width);
+// The eight upper-case hexadecimal digits of v, most significant first in
+// memory: each nibble spread to a byte of its own and turned into its
+// digit in one go, with no loop over the digits.
+inline uint64_t HexDigits8(uint32_t v) {
+  uint64_t x = v;
+  x = ((x & 0xFFFF0000ull) << 16) | (x & 0xFFFFull);
+  x = ((x & 0x0000FF000000FF00ull) << 8) | (x & 0x000000FF000000FFull);
+  x = ((x & 0x00F000F000F000F0ull) << 4) | (x & 0x000F000F000F000Full);
+  // 1 in each byte whose nibble is above 9: 'A' is seven after '9' + 1.
+  const uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
+  return __builtin_bswap64(x + 0x3030303030303030ull + letters * 7);
+}
 // The same for a signed value: a minus sign before the digits.
 std::string int216S(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
@@ -88,6 +101,15 @@ struct EncodedRecord {
   // The digits of UpperHex, written straight into the record.
   void hex(uint64_t v, int width) {
     makeRoom();
+    // Nearly every number written is a few digits that fill their width.
+    if (width > 0 && width <= 8 && v >> (4 * width) == 0) {
+      char digits[8];
+      const uint64_t d = HexDigits8(static_cast<uint32_t>(v));
+      std::memcpy(digits, &d, sizeof d);
+      text.append(digits + 8 - width, static_cast<size_t>(width));
+      length += width;
+      return;
+    }
     size_t before = text.size();
     AppendUpperHex(text, v, width);
     length += static_cast<int64_t>(text.size() - before);
