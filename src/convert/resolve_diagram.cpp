@@ -103,6 +103,33 @@ void freeSymbolStyles(DMObject& symbol, bool isLine) {
                                symbol.IntProperty("dashType", 1), 0, "000000"));
 }
 
+// The box and line numbers of a diagram's symbols, given in symbol order.
+struct SymbolNumbers {
+  int64_t nextBox = 1, nextLine = 1;
+};
+
+// While it lives, the index's lines are kept instead of printed; they are
+// printed when it ends, even when a failure ends it. `direct` prints at once.
+class DeferredLines {
+ public:
+  explicit DeferredLines(DMIndex& index) : index_(index), direct_(index.log) {
+    if (direct_.enabled())
+      index_.log = Log([this](std::string_view line) { lines_.emplace_back(line); });
+  }
+  ~DeferredLines() {
+    index_.log = direct_;
+    for (const std::string& line : lines_) direct_(line);
+  }
+  DeferredLines(const DeferredLines&) = delete;
+  DeferredLines& operator=(const DeferredLines&) = delete;
+  const Log& direct() const { return direct_; }
+
+ private:
+  DMIndex& index_;
+  Log direct_;
+  std::vector<std::string> lines_;
+};
+
 }  // namespace
 
 int64_t fprTypeMap(int64_t shape) {
@@ -142,40 +169,41 @@ void doDialogStyle(DMObject& diagram) {
   diagram.SetChildList("defaultFCLFStyle", styles.getDefaultFCLFStyle(text));
 }
 
-void doSymbolConvert(DMObject& diagram) {
-  int64_t nextBox = 1, nextLine = 1;
-  // A copy of the list: appending the new lists may move the stored one.
-  ForEachPrefetching(diagram.RawChildNode("_symbols"), [&](DMObject* symbol) {
-    symbol->SetChildObject("diagram", &diagram);
-    const SymbolKind* kind = nullptr;
-    for (const auto& k : kSymbolKinds)
-      if (k.typeName == symbol->Name) kind = &k;
-    if (!kind) {
-      diagram.BelongIndex->log("WARNING, symbol can not convert:", symbol->RawProperty("cid"));
-      return;
-    }
-    symbol->Name = kind->kind;  // a literal of the table above
-    if (kind->kind == "EntitySymbol") {
-      symbol->SetProperty("type", kind->number);
-      symbol->SetID(nextBox++);
-      diagram.AddChildObject("entitySymbols", symbol);
-      return;
-    }
-    if (kind->kind == "LinkSymbol") {
-      symbol->SetProperty("type", kind->number);
-    } else if (kind->kind == "FPLineSymbol") {
-      symbol->SetProperty("ftype", kind->number);
-      symbol->SetProperty("type", kFreeSymbolType);
-    } else {
-      const Value* ftype = symbol->FindProperty("ftype");
-      if (!ftype || !std::holds_alternative<int64_t>(*ftype))
-        symbol->SetProperty("ftype", kind->number);
-      symbol->SetProperty("type", kFreeSymbolType);
-    }
-    symbol->SetID(nextLine++);
-    diagram.AddChildObject("linkSymbols", symbol);
-  });
+namespace {
+
+// The symbol's kind and number, from its type name.
+void convertSymbol(DMObject& diagram, DMObject& symbol, SymbolNumbers& numbers, const Log& log) {
+  symbol.SetChildObject("diagram", &diagram);
+  const SymbolKind* kind = nullptr;
+  for (const auto& k : kSymbolKinds)
+    if (k.typeName == symbol.Name) kind = &k;
+  if (!kind) {
+    log("WARNING, symbol can not convert:", symbol.RawProperty("cid"));
+    return;
+  }
+  symbol.Name = kind->kind;  // a literal of the table above
+  if (kind->kind == "EntitySymbol") {
+    symbol.SetProperty("type", kind->number);
+    symbol.SetID(numbers.nextBox++);
+    diagram.AddChildObject("entitySymbols", &symbol);
+    return;
+  }
+  if (kind->kind == "LinkSymbol") {
+    symbol.SetProperty("type", kind->number);
+  } else if (kind->kind == "FPLineSymbol") {
+    symbol.SetProperty("ftype", kind->number);
+    symbol.SetProperty("type", kFreeSymbolType);
+  } else {
+    const Value* ftype = symbol.FindProperty("ftype");
+    if (!ftype || !std::holds_alternative<int64_t>(*ftype))
+      symbol.SetProperty("ftype", kind->number);
+    symbol.SetProperty("type", kFreeSymbolType);
+  }
+  symbol.SetID(numbers.nextLine++);
+  diagram.AddChildObject("linkSymbols", &symbol);
 }
+
+}  // namespace
 
 void doAfterLoaded_EntitySymbol(DMObject& symbol) {
   doAfterLoaded_Symbol(symbol);
@@ -232,8 +260,15 @@ void doAfterLoaded_FPLineSymbol(DMObject& symbol) { freeSymbolStyles(symbol, tru
 
 void doAfterLoaded_diagram(DMObject* diagram) {
   doDialogStyle(*diagram);
-  doSymbolConvert(*diagram);
+  // Each symbol is converted and then resolved in one visit, while it is in
+  // the processor's cache; a diagram's symbols together seldom fit there.
+  // The resolution's lines are held back until every symbol is converted,
+  // so that the lines come in the order of two passes over the symbols.
+  DeferredLines deferred(*diagram->BelongIndex);
+  SymbolNumbers numbers;
+  // A copy of the list: appending the new lists may move the stored one.
   ForEachPrefetching(diagram->RawChildNode("_symbols"), [&](DMObject* symbol) {
+    convertSymbol(*diagram, *symbol, numbers, deferred.direct());
     if (symbol->Name == "EntitySymbol")
       doAfterLoaded_EntitySymbol(*symbol);
     else if (symbol->Name == "LinkSymbol")

@@ -11,9 +11,9 @@ namespace vantorel {
 
 void doAfterLoaded_diagram(DMObject* diagram);
 
-// The steps of the diagram step, in the order it runs them.
+// The steps of the diagram step: the diagram's styles, then each symbol's
+// kind and number, then its resolution by kind.
 void doDialogStyle(DMObject& diagram);
-void doSymbolConvert(DMObject& diagram);
 void doAfterLoaded_EntitySymbol(DMObject& symbol);
 void doAfterLoaded_LinkSymbol(DMObject& symbol);
 void doAfterLoaded_FPRegionSymbol(DMObject& symbol);

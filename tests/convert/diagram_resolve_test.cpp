@@ -210,18 +210,45 @@ TEST(DiagramStep, SymbolsOfOtherTypesAreLeftAlone) {
   auto m = test::LoadBody("<a:Name>M</a:Name>");
   DMIndex& index = m->index();
   DMObject* diagram = index.NewDMObject("diagram");
+  DMObject* box = index.NewDMObject("entitySymbol");
+  box->SetText("cid", std::string("b1"));
   DMObject* odd = index.NewDMObject("associationSymbol");
   odd->SetText("cid", std::string("x1"));
-  DMObject* box = index.NewDMObject("entitySymbol");
-  diagram->AddChildObject("_symbols", odd);
   diagram->AddChildObject("_symbols", box);
+  diagram->AddChildObject("_symbols", odd);
+  m->lines->clear();
   doAfterLoaded_diagram(diagram);
   EXPECT_EQ(odd->Name, "associationSymbol");
   EXPECT_EQ(odd->OneChildNode("diagram"), diagram);
   EXPECT_EQ(box->ID, 1);
-  EXPECT_EQ(m->linesStartingWith("WARNING, symbol can not convert: x1").size(), 1u);
-  EXPECT_EQ(m->linesStartingWith("ERROR:diagram doAfterLoad ,unknow: associationSymbol x1").size(),
-            1u);
+  // Every symbol's kind is told before any symbol's resolution, although
+  // the box comes first.
+  std::vector<std::string> want = {
+      "WARNING: displayReference is null, diagram: ", "WARNING, symbol can not convert: x1",
+      "WARNING: symbol._rect is null : b1"};
+  want.insert(want.end(), 6, "WARNING: symbol._rect error b1");
+  want.push_back("WARNING, no  _object b1");
+  want.push_back("ERROR:diagram doAfterLoad ,unknow: associationSymbol x1");
+  EXPECT_EQ(*m->lines, want);
+}
+
+// A failure in the middle of the symbols still prints the lines held back
+// and leaves the printer as it was.
+TEST(DiagramStep, LinesHeldBackSurviveAFailure) {
+  auto m = test::LoadBody("<a:Name>M</a:Name>");
+  DMIndex& index = m->index();
+  DMObject* diagram = index.NewDMObject("diagram");
+  DMObject* box = index.NewDMObject("entitySymbol");
+  box->SetText("cid", std::string("b1"));
+  DMObject* broken = index.NewDMObject("entitySymbol");
+  broken->SetText("dashType", std::string("not a number"));
+  diagram->AddChildObject("_symbols", box);
+  diagram->AddChildObject("_symbols", broken);
+  m->lines->clear();
+  EXPECT_THROW(doAfterLoaded_diagram(diagram), WrongKind);
+  EXPECT_EQ(m->linesStartingWith("WARNING, no  _object b1").size(), 1u);
+  index.log("after");
+  EXPECT_EQ(m->lines->back(), "after");
 }
 
 }  // namespace
