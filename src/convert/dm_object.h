@@ -374,6 +374,11 @@ class ObjectPrefetch {
       if (const Text* t = std::get_if<Text>(&e.value); t && !t->view.empty())
         Prefetch(t->view.data());
   }
+  // The headers of the objects it links to, for a pass that reads them.
+  static void Links(const DMObject* o) {
+    for (const auto& e : o->ChildObject)
+      if (e.value) Prefetch(e.value);
+  }
 
  private:
   // The lines from begin up to end; an empty map may have no room at all.
@@ -390,13 +395,16 @@ class ObjectPrefetch {
 // Calls f(object) for each object of the list in order, loading the next
 // ones ahead (see ObjectPrefetch). The list must not change while it is
 // walked.
-template <class List, class F>
+template <bool kLinks = false, class List, class F>
 void ForEachPrefetching(const List& list, F&& f) {
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
     if (i + 3 < n && list[i + 3]) ObjectPrefetch::Header(list[i + 3]);
     if (i + 2 < n && list[i + 2]) ObjectPrefetch::Entries(list[i + 2]);
-    if (i + 1 < n && list[i + 1]) ObjectPrefetch::Texts(list[i + 1]);
+    if (i + 1 < n && list[i + 1]) {
+      ObjectPrefetch::Texts(list[i + 1]);
+      if constexpr (kLinks) ObjectPrefetch::Links(list[i + 1]);
+    }
     f(list[i]);
   }
 }

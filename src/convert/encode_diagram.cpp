@@ -283,7 +283,9 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   continuation();
 
   for (std::string_view list : {"entitySymbols", "linkSymbols"}) {
-    ForEachPrefetching(diagram.ChildNodes(list), [&](DMObject* symbol) {
+    // A symbol's record holds the ids of the objects it links to, which
+    // lie anywhere in memory.
+    ForEachPrefetching<true>(diagram.ChildNodes(list), [&](DMObject* symbol) {
       // Written in place, behind a header filled in once its length is known.
       const size_t header = block.reserveHeader(4);
       const int64_t start = block.length;

@@ -206,6 +206,7 @@ TEST(ForEachPrefetching, VisitsEveryItemOnceInOrder) {
     DMObject* o = index->NewDMObject("column");
     if (i % 2) o->SetText("name", "c" + std::to_string(i));
     if (i == 3) o->SetChildObject("table", o);
+    if (i == 4) o->SetChildObject("domain", nullptr);  // a link to nothing
     pool.push_back(o);
   }
   for (size_t n = 0; n <= pool.size(); ++n) {
@@ -214,6 +215,9 @@ TEST(ForEachPrefetching, VisitsEveryItemOnceInOrder) {
     std::vector<DMObject*> seen;
     ForEachPrefetching(list, [&](DMObject* o) { seen.push_back(o); });
     EXPECT_EQ(seen, list) << n;
+    seen.clear();
+    ForEachPrefetching<true>(list, [&](DMObject* o) { seen.push_back(o); });
+    EXPECT_EQ(seen, list) << n << " with links";
   }
 }
 
