@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "dom_access.h"
 #include "resolve.h"
 #include "tag_tables.h"
 #include "utf8.h"
@@ -43,8 +44,10 @@ std::string_view toUpper(std::string_view s, std::string& buf) {
   return buf;
 }
 
-bool isCharacterData(const pugi::xml_node& n) {
-  return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+template <class Dom>
+bool isCharacterData(typename Dom::Node n) {
+  const pugi::xml_node_type type = Dom::type(n);
+  return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 // The start tag with its attributes: how an element shows in a diagnostic.
@@ -61,14 +64,17 @@ std::string startTag(const pugi::xml_node& e) {
   return s + ">";
 }
 
-// The element's first "Id" and first "Ref" attribute, found in one pass.
-void idAndRef(const pugi::xml_node& e, pugi::xml_attribute& id, pugi::xml_attribute& ref) {
-  for (pugi::xml_attribute a = e.first_attribute(); a; a = a.next_attribute()) {
-    const char* n = a.name();
+// The values of the element's first "Id" and first "Ref" attribute, found
+// in one pass; null for one it does not have.
+template <class Dom>
+void idAndRef(typename Dom::Node e, const char*& id, const char*& ref) {
+  id = ref = nullptr;
+  for (typename Dom::Attr a = Dom::firstAttribute(e); Dom::valid(a); a = Dom::next(a)) {
+    const char* n = Dom::name(a);
     if (n[0] == 'I' && n[1] == 'd' && n[2] == '\0') {
-      if (!id) id = a;
+      if (!id) id = Dom::value(a);
     } else if (n[0] == 'R' && n[1] == 'e' && n[2] == 'f' && n[3] == '\0') {
-      if (!ref) ref = a;
+      if (!ref) ref = Dom::value(a);
     }
   }
 }
@@ -168,7 +174,10 @@ class PropertyNumbers {
   std::unordered_map<std::string_view, uint32_t> numbers_;
 };
 
+template <class Dom>
 class ObjectBuilder {
+  using Node = typename Dom::Node;
+
  public:
   ObjectBuilder(DMIndex& index, std::string& err)
       : index_(index),
@@ -185,10 +194,10 @@ class ObjectBuilder {
   // that drops whitespace between elements may have lost some of it.
   bool textMayBeIncomplete() const { return textMayBeIncomplete_; }
 
-  DMObject* make(const pugi::xml_node& e, int depth) { return make(e, tagOf(e.name()), depth); }
+  DMObject* make(Node e, int depth) { return make(e, tagOf(Dom::name(e)), depth); }
 
  private:
-  DMObject* make(const pugi::xml_node& e, const TagInfo& own, int depth) {
+  DMObject* make(Node e, const TagInfo& own, int depth) {
     if (own.tag.prefix != 'O') {
       err_ = "need O";
       return nullptr;
@@ -210,9 +219,9 @@ class ObjectBuilder {
     // without any, every property is simply appended.
     const uint32_t serial = ++serial_;
     bool twice = false;
-    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      const TagInfo& info = tagOf(c.name());
+    for (Node c = Dom::firstChild(e); Dom::valid(c); c = Dom::next(c)) {
+      if (Dom::type(c) != pugi::node_element) continue;
+      const TagInfo& info = tagOf(Dom::name(c));
       if (info.tag.prefix == 'A') {
         const AttributeSlot& slot = info.slot;
         if (slot.name && !slot.name->empty()) {
@@ -228,8 +237,8 @@ class ObjectBuilder {
     const size_t end = children_.size();
 
     DMObject* o = index_.NewDMObject(DMIndex::LastingName{*type});
-    pugi::xml_attribute id, ref;
-    idAndRef(e, id, ref);
+    const char *id, *ref;
+    idAndRef<Dom>(e, id, ref);
     // An object with an id gains a few names while it is resolved, a
     // diagram symbol more than most; the room for them saves moving every
     // property then.
@@ -238,8 +247,8 @@ class ObjectBuilder {
                           (ref ? 1 : 0));
     if (id && symbol) o->ChildObject.reserve(kSymbolLinks);
     if (collections > 1) o->ChildObjects.reserve(collections);
-    if (id) o->SetProperty("cid", keptText(id.value()));
-    if (ref) o->SetProperty("ref", keptText(ref.value()));
+    if (id) o->SetProperty("cid", keptText(id));
+    if (ref) o->SetProperty("ref", keptText(ref));
 
     // By index: building a member adds to (and may move) children_.
     for (size_t i = first; i < end; ++i) {
@@ -252,7 +261,7 @@ class ObjectBuilder {
           if (!addCollection(o, c.node, *c.info, depth)) return nullptr;
           break;
         case 'O':
-          index_.log("奇怪的O: ", startTag(c.node));
+          index_.log("奇怪的O: ", startTag(Dom::api(c.node)));
           break;
         default:
           break;
@@ -305,8 +314,7 @@ class ObjectBuilder {
     return again;
   }
 
-  void setAttribute(DMObject* o, const pugi::xml_node& a, const Tag& tag, const AttributeSlot& slot,
-                    bool twice) {
+  void setAttribute(DMObject* o, Node a, const Tag& tag, const AttributeSlot& slot, bool twice) {
     if (!slot.name) {
       index_.log("NOT A:", tag.local);
       return;
@@ -331,7 +339,7 @@ class ObjectBuilder {
   }
 
   // False when building a member failed; the error is in err_.
-  bool addCollection(DMObject* o, const pugi::xml_node& coll, const TagInfo& info, int depth) {
+  bool addCollection(DMObject* o, Node coll, const TagInfo& info, int depth) {
     const std::string_view* list = info.list;
     if (!list) {
       index_.log("NOT C", info.tag.local);
@@ -342,9 +350,9 @@ class ObjectBuilder {
     // the list once; members nest, so each collection uses the top of the
     // one gathering stack.
     const size_t first = members_.size();
-    for (pugi::xml_node m = coll.first_child(); m; m = m.next_sibling()) {
-      if (m.type() != pugi::node_element) continue;
-      const TagInfo& member = tagOf(m.name());
+    for (Node m = Dom::firstChild(coll); Dom::valid(m); m = Dom::next(m)) {
+      if (Dom::type(m) != pugi::node_element) continue;
+      const TagInfo& member = tagOf(Dom::name(m));
       if (member.tag.prefix != 'O') continue;
       DMObject* child = make(m, member, depth + 1);
       if (!err_.empty()) {
@@ -354,7 +362,7 @@ class ObjectBuilder {
       if (child)
         members_.push_back(child);
       else
-        index_.log("WHY?", m.name());
+        index_.log("WHY?", Dom::name(m));
     }
     if (members_.size() > first)
       o->AddChildObjects(*list, std::span(members_).subspan(first));
@@ -367,13 +375,13 @@ class ObjectBuilder {
   // element itself and later pieces (after a CDATA section) as children.
   // A text of one piece is a view of the parsed file; a joined one lives in
   // text_ until the next call.
-  std::string_view elementText(const pugi::xml_node& a) {
-    pugi::xml_node c = a.first_child();
-    if (!c) return a.value();
+  std::string_view elementText(Node a) {
+    Node c = Dom::firstChild(a);
+    if (!Dom::valid(c)) return Dom::value(a);
     textMayBeIncomplete_ = true;
-    if (!isCharacterData(c)) return a.value();
-    text_.assign(a.value());
-    for (; c && isCharacterData(c); c = c.next_sibling()) text_ += c.value();
+    if (!isCharacterData<Dom>(c)) return Dom::value(a);
+    text_.assign(Dom::value(a));
+    for (; Dom::valid(c) && isCharacterData<Dom>(c); c = Dom::next(c)) text_ += Dom::value(c);
     return text_;
   }
 
@@ -382,7 +390,7 @@ class ObjectBuilder {
   const bool sourceValidUtf8_;  // every text of the file is valid as it is
   // The element children of the objects being built, innermost last.
   struct Child {
-    pugi::xml_node node;
+    Node node;
     const TagInfo* info;  // lives in spellings_
   };
   std::vector<Child> children_;
@@ -420,13 +428,25 @@ pugi::xml_node findModelElement(pugi::xml_node node) {
   return {};
 }
 
-DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err,
-                            bool* textMayBeIncomplete) {
+namespace {
+
+template <class Dom>
+DMObject* build(pugi::xml_node element, DMIndex& index, std::string& err,
+                bool* textMayBeIncomplete) {
   err.clear();
-  ObjectBuilder builder(index, err);
-  DMObject* o = builder.make(element, 1);
+  ObjectBuilder<Dom> builder(index, err);
+  DMObject* o = builder.make(Dom::of(element), 1);
   if (textMayBeIncomplete) *textMayBeIncomplete = builder.textMayBeIncomplete();
   return o;
+}
+
+}  // namespace
+
+DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err,
+                            bool* textMayBeIncomplete, DomWalk walk) {
+  if (walk == DomWalk::kRecords && RecordDom::LayoutMatches())
+    return build<RecordDom>(element, index, err, textMayBeIncomplete);
+  return build<ApiDom>(element, index, err, textMayBeIncomplete);
 }
 
 }  // namespace vantorel
