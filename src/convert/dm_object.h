@@ -379,6 +379,11 @@ class ObjectPrefetch {
     for (const auto& e : o->ChildObject)
       if (e.value) Prefetch(e.value);
   }
+  // The start of each of its lists, for a pass that walks its members.
+  static void Lists(const DMObject* o) {
+    for (const auto& e : o->ChildObjects)
+      if (const auto* l = std::get_if<ObjectList>(&e.value); l && !l->empty()) Prefetch(l->data());
+  }
 
  private:
   // The lines from begin up to end; an empty map may have no room at all.
@@ -395,7 +400,7 @@ class ObjectPrefetch {
 // Calls f(object) for each object of the list in order, loading the next
 // ones ahead (see ObjectPrefetch). The list must not change while it is
 // walked.
-template <bool kLinks = false, class List, class F>
+template <bool kLinks = false, bool kLists = false, class List, class F>
 void ForEachPrefetching(const List& list, F&& f) {
   const size_t n = list.size();
   for (size_t i = 0; i < n; ++i) {
@@ -404,6 +409,7 @@ void ForEachPrefetching(const List& list, F&& f) {
     if (i + 1 < n && list[i + 1]) {
       ObjectPrefetch::Texts(list[i + 1]);
       if constexpr (kLinks) ObjectPrefetch::Links(list[i + 1]);
+      if constexpr (kLists) ObjectPrefetch::Lists(list[i + 1]);
     }
     f(list[i]);
   }

@@ -64,7 +64,9 @@ std::string doAfterLoaded_package(DMObject* pkg) {
     // A copy: moving shortcuts adds a list to this package while we walk.
     const std::vector<DMObject*> members = pkg->RawChildNode(row.list);
     int64_t count = 0;
-    ForEachPrefetching(members, [&](DMObject* o) {
+    // A member's own members are resolved with it: its lists are fetched
+    // ahead too.
+    ForEachPrefetching<false, true>(members, [&](DMObject* o) {
       o->SetPID(pkg->ID);
       // A shortcut is resolved once, from the package's own shortcut list.
       if (o->Name == "shortcut" && row.list != "shortcuts") {

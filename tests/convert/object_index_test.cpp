@@ -207,6 +207,11 @@ TEST(ForEachPrefetching, VisitsEveryItemOnceInOrder) {
     if (i % 2) o->SetText("name", "c" + std::to_string(i));
     if (i == 3) o->SetChildObject("table", o);
     if (i == 4) o->SetChildObject("domain", nullptr);  // a link to nothing
+    if (i == 5) {
+      o->AddChildObject("columns", pool[0]);
+      o->SetChildList("keys", {});
+      o->AddChildObject("codes", int64_t{3});  // a list of numbers
+    }
     pool.push_back(o);
   }
   for (size_t n = 0; n <= pool.size(); ++n) {
@@ -216,8 +221,8 @@ TEST(ForEachPrefetching, VisitsEveryItemOnceInOrder) {
     ForEachPrefetching(list, [&](DMObject* o) { seen.push_back(o); });
     EXPECT_EQ(seen, list) << n;
     seen.clear();
-    ForEachPrefetching<true>(list, [&](DMObject* o) { seen.push_back(o); });
-    EXPECT_EQ(seen, list) << n << " with links";
+    ForEachPrefetching<true, true>(list, [&](DMObject* o) { seen.push_back(o); });
+    EXPECT_EQ(seen, list) << n << " with links and lists";
   }
 }
 
