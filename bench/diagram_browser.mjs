@@ -65,7 +65,8 @@ async function startServer(dir) {
   const exe = join(dir, "vantorel");
   copyFileSync(BIN, exe);
   const port = await freePort();
-  const child = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: "ignore" });
+  // The unattended form sets the system password at start.
+  const child = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: "ignore", env: { ...process.env, VANTOREL_PASSWORD: "bench" } });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 150; i++) {
     try {
@@ -81,7 +82,6 @@ async function startServer(dir) {
 
 async function upload(ctx, url, file) {
   const req = ctx.request;
-  await req.post(url + "/s", { multipart: { command: "set", passwd: "bench" } });
   const login = await (await req.post(url + "/s", { multipart: { command: "login", passwd: "bench", user: "bench", email: "bench@example.com" } })).json();
   if (login.result !== 0) throw new Error("login failed: " + JSON.stringify(login));
   const t = Date.now();

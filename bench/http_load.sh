@@ -45,11 +45,11 @@ section "Server"
 mkdir -p "$work/server"
 cp "$build/vantorel" "$work/server/"
 port="$(free_port)"
-(cd "$work/server" && exec ./vantorel -p "$port" >server.log 2>&1) &
+# The unattended form sets the system password at start.
+(cd "$work/server" && VANTOREL_PASSWORD=bench exec ./vantorel -p "$port" >server.log 2>&1) &
 pids+=($!)
 base="http://127.0.0.1:$port"
 wait_for "$base/jq.js"
-curl -s -o /dev/null -d command=set -d passwd=bench "$base/s"
 curl -s -o /dev/null -c "$work/cookies" -d command=login -d passwd=bench -d user=bench -d email=b@x "$base/s"
 cookie="$(awk '$6=="userid"||$6=="userkey"{printf "%s%s=%s", (n++?"; ":""), $6, $7}' "$work/cookies")"
 reply="$(curl -s -H "Cookie: $cookie" -F "file=@$model" -F fileid=0 -F modelname=bench -F version=1 "$base/upload")"

@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   Log out = Log::Stdout();
   const std::string program = argc > 0 ? argv[0] : "vantorel";
 
-  int64_t port = ParseCommandLine(argc, argv, std::cerr);
+  const CommandLine line = ParseCommandLine(argc, argv, std::cerr);
+  const int64_t port = line.port;
   std::cerr.flush();
   if (port == 0) {
     out("请使用\"", program, "-p 端口\"", "运行程序，然后使用浏览器http访问");
@@ -68,10 +69,39 @@ int main(int argc, char** argv) {
     out("程序运行遇到错误5：", err);
     end();
   }
+  // An unattended install gives the first system password at start; otherwise
+  // a setup code keeps the first visitor who reaches the port from claiming
+  // the server.
+  std::string startPassword;
+  if (auto err = ReadStartPassword(line.passwordFile, startPassword); !err.empty()) {
+    out("程序运行遇到错误6：", err);
+    end();
+  }
+  ::unsetenv("VANTOREL_PASSWORD");
+  if (!startPassword.empty()) {
+    if (GetUserMgr().HasSystemInited()) {
+      out("系统密码早已设置，未使用启动时给出的密码 (the system password is already set; the one given at start was not used)");
+    } else if (auto err = GetUserMgr().DoSystemInit(startPassword); !err.empty()) {
+      out("程序运行遇到错误6：", err);
+      end();
+    } else {
+      out("已按启动时给出的密码设置系统密码 (system password set from the one given at start)");
+    }
+  }
+  std::string setupCode;
+  if (auto err = GetUserMgr().PrepareSetupCode(setupCode); !err.empty()) {
+    out("程序运行遇到错误6：", err);
+    end();
+  }
 #ifdef VANTOREL_TEST_HOOKS
   ApplyTestEnvironment();
 #endif
   out("开始通过端口：", port, "对外服务，请通过浏览器访问");
+  if (!setupCode.empty()) {
+    const std::string where = GetUserMgr().SetupCodePath();
+    out("设置码:", setupCode, "（设置系统密码时需要输入；它也保存在", where, "中）");
+    out("setup code:", setupCode, "(needed to set the system password; also kept in", where + ")");
+  }
   http.Run(port);
   // Requests have ended; accepted conversions finish and the writers drain.
   ShutdownStore();

@@ -4,17 +4,23 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <sstream>
 
 namespace vantorel {
 
 namespace {
 
 constexpr std::string_view kPortUsage = "监听端口";
+constexpr std::string_view kPasswordFileUsage =
+    "首次启动时从此文件读取系统密码 (first start: read the system password from this file)";
 
 void printUsage(std::ostream& err, std::string_view program) {
-  err << "Usage of " << program << ":\n  -p int\n    \t" << kPortUsage << "\n";
+  err << "Usage of " << program << ":\n  -p int\n    \t" << kPortUsage << "\n  -password-file string\n    \t"
+      << kPasswordFileUsage << "\n";
 }
 
 void fail(std::ostream& err, std::string_view program, const std::string& message) {
@@ -57,9 +63,9 @@ bool ParseInteger(std::string_view text, int64_t& value) {
   return true;
 }
 
-int64_t ParseCommandLine(int argc, const char* const* argv, std::ostream& err) {
+CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& err) {
   std::string_view program = argc > 0 ? argv[0] : "vantorel";
-  int64_t port = 0;
+  CommandLine line;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     if (arg.size() < 2 || arg[0] != '-') break;  // the first non-option ends the options
@@ -81,25 +87,48 @@ int64_t ParseCommandLine(int argc, const char* const* argv, std::ostream& err) {
       printUsage(err, program);
       break;
     }
-    if (name != "p") {
+    if (name != "p" && name != "password-file") {
       fail(err, program, "flag provided but not defined: -" + std::string(name));
       break;
     }
     if (!hasValue) {
       if (i + 1 >= argc) {
-        fail(err, program, "flag needs an argument: -p");
+        fail(err, program, "flag needs an argument: -" + std::string(name));
         break;
       }
       value = argv[++i];
+    }
+    if (name == "password-file") {
+      line.passwordFile = std::string(value);
+      continue;
     }
     int64_t parsed = 0;
     if (!ParseInteger(value, parsed)) {
       fail(err, program, "invalid value \"" + std::string(value) + "\" for flag -p: not an integer");
       break;
     }
-    port = parsed;
+    line.port = parsed;
   }
-  return port;
+  return line;
+}
+
+std::string ReadStartPassword(const std::string& passwordFile, std::string& passwd) {
+  passwd.clear();
+  std::string file = passwordFile;
+  if (file.empty())
+    if (const char* env = std::getenv("VANTOREL_PASSWORD_FILE")) file = env;
+  if (file.empty()) {
+    if (const char* env = std::getenv("VANTOREL_PASSWORD")) passwd = env;
+    return {};
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return file + ": " + std::strerror(errno);
+  std::ostringstream text;
+  text << in.rdbuf();
+  passwd = text.str();
+  while (!passwd.empty() && (passwd.back() == '\n' || passwd.back() == '\r')) passwd.pop_back();
+  if (passwd.empty()) return file + ": 文件为空 (the file is empty)";
+  return {};
 }
 
 std::string RootDirOf(std::string_view argv0, std::string& root) {

@@ -4,10 +4,30 @@
 
 namespace vantorel {
 
+namespace {
+
+// Said when "set" comes without the right setup code; both tell where the
+// code is, since whoever sees this has to go and read it.
+std::string setupCodeMessage(bool missing, bool chinese) {
+  if (chinese)
+    return missing ? "请输入设置码：服务器启动时输出了它，它也保存在数据目录的 conf/setup-code 文件中"
+                   : "设置码不正确：请输入服务器最近一次启动时输出的设置码，它也保存在数据目录的 conf/setup-code 文件中";
+  return missing ? "Enter the setup code: the server printed it when it started, and it is kept in the file "
+                   "conf/setup-code in the server's data folder."
+                 : "Wrong setup code: enter the code the server printed at its latest start, also kept in the file "
+                   "conf/setup-code in the server's data folder.";
+}
+
+}  // namespace
+
 CommandReply SystemCommand(UserMgr& mgr, const SystemRequest& req) {
   CommandReply reply;
   if (req.command == "set") {
     if (req.passwd.empty() || mgr.HasSystemInited()) return {503, {}, {}};
+    if (!mgr.CheckSetupCode(req.code)) {
+      reply.body = "{\"result\":1,\"message\":\"" + setupCodeMessage(req.code.empty(), req.chinese) + "\"}";
+      return reply;
+    }
     if (auto err = mgr.DoSystemInit(req.passwd); !err.empty()) {
       reply.body = "{\"result\":1,\"message\":\"" + err + "\"}";
       return reply;

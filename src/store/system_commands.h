@@ -24,6 +24,8 @@ struct SystemRequest {
   std::string passwd;
   std::string user;   // as typed; stored form-encoded
   std::string email;  // as typed; stored form-encoded
+  std::string code;   // the setup code, needed by "set"
+  bool chinese = false;  // the language of messages written for this request
 };
 
 // POST /s: "set", "check" and "login".

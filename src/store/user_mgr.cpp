@@ -1,6 +1,9 @@
 #include "user_mgr.h"
 
+#include <unistd.h>
+
 #include "password.h"
+#include "setup_code.h"
 #include "stored_file.h"
 
 namespace vantorel {
@@ -69,7 +72,37 @@ std::string UserMgr::DoSystemInit(const std::string& passwd) {
   if (stored.empty()) return "内部错误，无法生成密码";
   systemInfo_ = SystemInfo{stored};
   writer_.PushB(*systemInfo_);
+  setupCode_.clear();
+  if (!userDataDir_.empty()) ::unlink((userDataDir_ + "/setup-code").c_str());
   return {};
+}
+
+std::string UserMgr::SetupCodePath() {
+  std::lock_guard<std::mutex> g(lock_);
+  return userDataDir_ + "/setup-code";
+}
+
+std::string UserMgr::PrepareSetupCode(std::string& code) {
+  code.clear();
+  std::lock_guard<std::mutex> g(lock_);
+  if (userDataDir_.empty()) return "user registry: root directory not set";
+  const std::string path = userDataDir_ + "/setup-code";
+  if (systemInfo_) {
+    setupCode_.clear();
+    ::unlink(path.c_str());
+    return {};
+  }
+  std::string fresh = MakeSetupCode();
+  if (fresh.empty()) return "内部错误，无法生成设置码 (no random source for the setup code)";
+  if (auto err = WriteSetupCodeFile(path, fresh); !err.empty()) return err;
+  setupCode_ = fresh;
+  code = std::move(fresh);
+  return {};
+}
+
+bool UserMgr::CheckSetupCode(const std::string& typed) {
+  std::lock_guard<std::mutex> g(lock_);
+  return SetupCodeMatches(setupCode_, typed);
 }
 
 bool UserMgr::CheckSystemPasswd(const std::string& passwd) {

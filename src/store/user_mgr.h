@@ -40,8 +40,17 @@ class UserMgr {
   std::string LoadFromFile();
 
   bool HasSystemInited();
-  // "已经初始化了" when a system password is already set.
+  // "已经初始化了" when a system password is already set. A successful set
+  // retires the setup code and removes its file.
   std::string DoSystemInit(const std::string& passwd);
+  // While no system password is set: makes a new setup code, writes it to
+  // conf/setup-code and returns it in `code`. Once one is set: removes any
+  // leftover code file and leaves `code` empty. Returns the error text.
+  std::string PrepareSetupCode(std::string& code);
+  // Whether `typed` is the current setup code (false when there is none).
+  bool CheckSetupCode(const std::string& typed);
+  // <root>/conf/setup-code
+  std::string SetupCodePath();
   bool CheckSystemPasswd(const std::string& passwd);
   // The new user in `out`, or the error "用户名已经存在".
   std::string NewUser(const std::string& name, const std::string& mail, bool admin, User& out);
@@ -72,6 +81,7 @@ class UserMgr {
   int64_t idSequence_ = 0;
   std::vector<std::shared_ptr<User>> users_;
   std::optional<SystemInfo> systemInfo_;
+  std::string setupCode_;  // empty: none made, or retired by a successful set
   Clock clock_ = SystemNow;
   std::atomic<int> iterations_{kPasswordIterations};
   std::string lastUsersText_;  // writer thread only

@@ -10,15 +10,17 @@
 namespace vantorel {
 namespace {
 
-int64_t parse(std::vector<std::string> args, std::string* err = nullptr) {
+CommandLine parseLine(std::vector<std::string> args, std::string* err = nullptr) {
   args.insert(args.begin(), "./vantorel");
   std::vector<const char*> argv;
   for (auto& a : args) argv.push_back(a.c_str());
   std::ostringstream out;
-  int64_t port = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out);
+  CommandLine line = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), out);
   if (err) *err = out.str();
-  return port;
+  return line;
 }
+
+int64_t parse(std::vector<std::string> args, std::string* err = nullptr) { return parseLine(std::move(args), err).port; }
 
 TEST(CommandLine, PortSpellings) {
   struct Case {
@@ -62,6 +64,28 @@ TEST(CommandLine, PortSpellings) {
     } else {
       EXPECT_EQ(err, "");
     }
+  }
+}
+
+TEST(CommandLine, PasswordFileSpellings) {
+  struct Case {
+    std::vector<std::string> args;
+    int64_t port;
+    std::string file;
+    bool fault;
+  } cases[] = {
+      {{"-p", "1", "-password-file", "/etc/pw"}, 1, "/etc/pw", false},
+      {{"--password-file=/etc/pw", "-p=2"}, 2, "/etc/pw", false},
+      {{"-p", "3", "-password-file"}, 3, "", true},
+      {{"-password-file", "a", "-password-file", "b"}, 0, "b", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::string err;
+    CommandLine line = parseLine(c.args, &err);
+    EXPECT_EQ(line.port, c.port);
+    EXPECT_EQ(line.passwordFile, c.file);
+    EXPECT_EQ(err.empty(), !c.fault) << err;
   }
 }
 

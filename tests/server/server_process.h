@@ -220,6 +220,13 @@ class ServerProcess {
   // included), -1 after a signal that killed it.
   int lastStatus() const { return lastStatus_; }
 
+  // The setup code the latest start wrote (empty when there is none).
+  std::string SetupCode() const {
+    std::string code = ReadWholeFile(root() / "conf/setup-code");
+    while (!code.empty() && code.back() == '\n') code.pop_back();
+    return code;
+  }
+
   // Everything the runs so far printed.
   std::string Stdout() const { return ReadWholeFile(stdoutPath()); }
   std::string Stderr() const { return ReadWholeFile(stderrPath()); }

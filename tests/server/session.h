@@ -70,7 +70,7 @@ class Session {
   explicit Session(const ServerProcess& srv, const std::string& user = "tester", const std::string& passwd = "pw")
       : srv_(srv) {
     auto cli = srv.Client();
-    cli.Post("/s", httplib::Params{{"command", "set"}, {"passwd", passwd}});
+    cli.Post("/s", httplib::Params{{"command", "set"}, {"passwd", passwd}, {"code", srv.SetupCode()}});
     auto res = cli.Post("/s", httplib::Params{{"command", "login"}, {"passwd", passwd}, {"user", user}, {"email", "t@example.org"}});
     if (!res || res->status != 200 || res->body != R"({"result":0})") {
       ADD_FAILURE() << "login failed: " << (res ? res->body : httplib::to_string(res.error()));

@@ -20,6 +20,14 @@ std::vector<std::string> usageLines(const std::string& program) {
 
 std::string startLine(int port) { return "开始通过端口： " + std::to_string(port) + " 对外服务，请通过浏览器访问"; }
 
+// The lines of a start with no system password set yet: then come the
+// setup code's two lines.
+std::vector<std::string> firstStartLines(int port, const ServerProcess& srv) {
+  const std::string code = srv.SetupCode(), where = (srv.root() / "conf/setup-code").string();
+  return {"开始初始化数据", startLine(port), "设置码: " + code + " （设置系统密码时需要输入；它也保存在 " + where + " 中）",
+          "setup code: " + code + " (needed to set the system password; also kept in " + where + ")"};
+}
+
 bool noDataDirs(const ServerProcess& srv) {
   return !fs::exists(srv.root() / "upload") && !fs::exists(srv.root() / "data") && !fs::exists(srv.root() / "conf");
 }
@@ -58,7 +66,7 @@ TEST(Startup, WithoutAPortPrintsTheUsageAndCreatesNothing) {
 TEST(Startup, FirstStartMakesTheDirectoriesAndPrintsTheStartLines) {
   ServerProcess srv;
   ASSERT_TRUE(srv.Start()) << srv.Stdout() << srv.Stderr();
-  EXPECT_EQ(srv.StdoutLines(), (std::vector<std::string>{"开始初始化数据", startLine(srv.port())}));
+  EXPECT_EQ(srv.StdoutLines(), firstStartLines(srv.port(), srv));
   EXPECT_EQ(srv.Stderr(), "");
   for (const char* dir : {"upload", "data", "conf"}) {
     struct stat st {};
@@ -104,7 +112,7 @@ TEST(Startup, PortFormsAndTrailingFaults) {
     srv.SetPort(port);
     srv.Spawn(args);
     ASSERT_TRUE(srv.WaitUntilServing()) << srv.Stdout() << srv.Stderr();
-    EXPECT_EQ(srv.StdoutLines().back(), startLine(port));
+    EXPECT_EQ(srv.StdoutLines(), firstStartLines(port, srv));
     EXPECT_EQ(srv.Stderr().empty(), !c.parserComplains) << srv.Stderr();
   }
 }
@@ -154,7 +162,7 @@ TEST(Startup, AKilledServerStartsAgainOnTheSameData) {
   EXPECT_FALSE(srv.Running());
   ASSERT_TRUE(srv.Start()) << srv.Stdout();  // same port, same root
   EXPECT_EQ(testing::ReadWholeFile(srv.root() / "upload/keep"), "x");
-  EXPECT_EQ(srv.StdoutLines().size(), 4u);  // both runs' start lines
+  EXPECT_EQ(srv.StdoutLines().size(), 8u);  // both runs' start lines, each with a setup code
 }
 
 TEST(Startup, APortInUseEndsAfterTheStartLine) {
@@ -163,7 +171,7 @@ TEST(Startup, APortInUseEndsAfterTheStartLine) {
   ServerProcess second;
   second.Spawn({"-p", std::to_string(first.port())});
   EXPECT_EQ(second.WaitForExit(), 0);
-  EXPECT_EQ(second.StdoutLines(), (std::vector<std::string>{"开始初始化数据", startLine(first.port())}));
+  EXPECT_EQ(second.StdoutLines(), firstStartLines(first.port(), second));
   EXPECT_TRUE(first.Running());
 }
 
@@ -171,7 +179,7 @@ TEST(Startup, AnOutOfRangePortEndsAfterTheStartLine) {
   ServerProcess srv;
   srv.Spawn({"-p", "70000"});
   EXPECT_EQ(srv.WaitForExit(), 0);
-  EXPECT_EQ(srv.StdoutLines(), (std::vector<std::string>{"开始初始化数据", startLine(70000)}));
+  EXPECT_EQ(srv.StdoutLines(), firstStartLines(70000, srv));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The system commands at /s and the login filter on the real server: the
-// first password, registration with its cookies, the 400/403 answers of
-// the model endpoints, and the daily key renewal.
+// first password with its setup code, registration with its cookies, the
+// 400/403 answers of the model endpoints, and the daily key renewal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "server/session.h"
@@ -38,8 +40,8 @@ TEST(SystemCommands, TheFirstVisitFromSetToLogin) {
   } before[] = {
       {"check before set", {{"command", "check"}, {"passwd", "pw"}}, 200, R"({"result":1})"},
       {"login before set", {{"command", "login"}, {"passwd", "pw"}, {"user", "u"}, {"email", "e"}}, 500, ""},
-      {"set without password", {{"command", "set"}, {"passwd", ""}}, 503, ""},
-      {"set", {{"command", "set"}, {"passwd", "pw"}}, 200, R"({"result":0})"},
+      {"set without password", {{"command", "set"}, {"passwd", ""}, {"code", srv.SetupCode()}}, 503, ""},
+      {"set", {{"command", "set"}, {"passwd", "pw"}, {"code", srv.SetupCode()}}, 200, R"({"result":0})"},
       {"set again", {{"command", "set"}, {"passwd", "other"}}, 503, ""},
       {"check wrong", {{"command", "check"}, {"passwd", "PW"}}, 200, R"({"result":1})"},
       {"check right", {{"command", "check"}, {"passwd", "pw"}}, 200, R"({"result":0})"},
@@ -83,7 +85,7 @@ TEST(SystemCommands, TheFirstVisitFromSetToLogin) {
 TEST(SystemCommands, NamesAreStoredFormEncodedAndUnique) {
   ServerProcess srv;
   ASSERT_TRUE(srv.Start());
-  post(srv, {{"command", "set"}, {"passwd", "pw"}});
+  post(srv, {{"command", "set"}, {"passwd", "pw"}, {"code", srv.SetupCode()}});
   auto login = [&](const std::string& user) {
     return post(srv, {{"command", "login"}, {"passwd", "pw"}, {"user", user}, {"email", "m@x"}})->body;
   };
@@ -101,7 +103,7 @@ TEST(SystemCommands, TheKeyIsRenewedOnTheFirstRequestOfANewDay) {
   ServerProcess srv;
   srv.SetEnv("VANTOREL_TEST_TODAY", "2031-03-01");
   ASSERT_TRUE(srv.Start()) << srv.Stderr();
-  post(srv, {{"command", "set"}, {"passwd", "pw"}});
+  post(srv, {{"command", "set"}, {"passwd", "pw"}, {"code", srv.SetupCode()}});
   auto cookies = SetCookies(post(srv, {{"command", "login"}, {"passwd", "pw"}, {"user", "u"}, {"email", "e"}}));
   ASSERT_EQ(cookies.size(), 2u);
   const std::string day1 = join(cookies);
@@ -130,6 +132,138 @@ TEST(SystemCommands, TheKeyIsRenewedOnTheFirstRequestOfANewDay) {
   ASSERT_TRUE(srv.Start());
   EXPECT_EQ(getG(srv, day2)->status, 200);
   EXPECT_EQ(getG(srv, day1)->status, 403);
+}
+
+const char* const kMissingCode =
+    R"({"result":1,"message":"Enter the setup code: the server printed it when it started, and it is kept in the file )"
+    R"(conf/setup-code in the server's data folder."})";
+const char* const kWrongCode =
+    R"({"result":1,"message":"Wrong setup code: enter the code the server printed at its latest start, also kept in )"
+    R"(the file conf/setup-code in the server's data folder."})";
+const char* const kWrongCodeChinese =
+    R"({"result":1,"message":"设置码不正确：请输入服务器最近一次启动时输出的设置码，它也保存在数据目录的 conf/setup-code 文件中"})";
+
+// The code as people may type it: lower case, grouped with a hyphen or a space.
+std::string typedLoosely(std::string code) {
+  for (auto& ch : code) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return code.substr(0, 4) + "- " + code.substr(4);
+}
+
+TEST(SetupCode, OnlyTheRightCodeSetsTheFirstPassword) {
+  ServerProcess srv;
+  ASSERT_TRUE(srv.Start());
+  const std::string code = srv.SetupCode();
+  ASSERT_TRUE(std::regex_match(code, std::regex("[23456789ABCDEFGHJKLMNPQRSTUVWXYZ]{10}"))) << code;
+  struct stat st {};
+  ASSERT_EQ(::stat((srv.root() / "conf/setup-code").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // Printed after the start line, in both languages, with where the file is.
+  auto lines = srv.StdoutLines();
+  ASSERT_EQ(lines.size(), 4u) << srv.Stdout();
+  EXPECT_TRUE(lines[1].starts_with("开始通过端口：")) << lines[1];
+  EXPECT_TRUE(lines[2].starts_with("设置码: " + code + " ")) << lines[2];
+  EXPECT_EQ(lines[3], "setup code: " + code + " (needed to set the system password; also kept in " +
+                          (srv.root() / "conf/setup-code").string() + ")");
+
+  std::string otherCode = code;
+  otherCode[0] = code[0] == '2' ? '3' : '2';
+  struct Case {
+    const char* what;
+    httplib::Params form;
+    httplib::Headers headers;
+    const char* body;
+  } refused[] = {
+      {"no code", {{"command", "set"}, {"passwd", "pw"}}, {}, kMissingCode},
+      {"an empty code", {{"command", "set"}, {"passwd", "pw"}, {"code", ""}}, {}, kMissingCode},
+      {"a wrong code", {{"command", "set"}, {"passwd", "pw"}, {"code", otherCode}}, {}, kWrongCode},
+      {"a wrong code, Chinese reader",
+       {{"command", "set"}, {"passwd", "pw"}, {"code", otherCode}},
+       {{"Accept-Language", "zh-CN,zh;q=0.9,en;q=0.8"}},
+       kWrongCodeChinese},
+      {"the code with a character more", {{"command", "set"}, {"passwd", "pw"}, {"code", code + "2"}}, {}, kWrongCode},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.what);
+    auto res = srv.Client().Post("/s", c.headers, c.form);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, c.body);
+  }
+  EXPECT_EQ(getG(srv, "")->status, 400) << "still not set";
+
+  auto set = post(srv, {{"command", "set"}, {"passwd", "pw"}, {"code", typedLoosely(code)}});
+  ASSERT_TRUE(set);
+  EXPECT_EQ(set->body, R"({"result":0})");
+  EXPECT_FALSE(std::filesystem::exists(srv.root() / "conf/setup-code")) << "the code is retired";
+  EXPECT_EQ(post(srv, {{"command", "set"}, {"passwd", "other"}, {"code", code}})->status, 503);
+  EXPECT_EQ(post(srv, {{"command", "check"}, {"passwd", "pw"}})->body, R"({"result":0})");
+
+  // Once set, a restart makes no code and prints none.
+  srv.Stop();
+  ASSERT_TRUE(srv.Start());
+  EXPECT_EQ(srv.SetupCode(), "");
+  EXPECT_EQ(srv.Stdout().find("setup code:", srv.Stdout().find("setup code:") + 1), std::string::npos);
+}
+
+TEST(SetupCode, EachStartBeforeTheFirstPasswordMakesANewCode) {
+  ServerProcess srv;
+  ASSERT_TRUE(srv.Start());
+  const std::string first = srv.SetupCode();
+  srv.Stop();
+  ASSERT_TRUE(srv.Start());
+  const std::string second = srv.SetupCode();
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_EQ(post(srv, {{"command", "set"}, {"passwd", "pw"}, {"code", first}})->body, kWrongCode);
+  EXPECT_EQ(post(srv, {{"command", "set"}, {"passwd", "pw"}, {"code", second}})->body, R"({"result":0})");
+}
+
+TEST(SetupCode, AnUnattendedStartSetsThePasswordWithoutACode) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string fileContent;  // written to pw.txt when not empty
+    bool option;              // -password-file pw.txt on the command line
+  } cases[] = {
+      {"from VANTOREL_PASSWORD", {{"VANTOREL_PASSWORD", "pw"}}, "", false},
+      {"from the file named by the option", {{"VANTOREL_PASSWORD", "not this"}}, "pw\r\n", true},
+      {"from the file named by VANTOREL_PASSWORD_FILE", {}, "pw\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ServerProcess srv;
+    for (const auto& [name, value] : c.env) srv.SetEnv(name, value);
+    const std::string file = (srv.root() / "pw.txt").string();
+    if (!c.fileContent.empty()) {
+      srv.WriteFile("pw.txt", c.fileContent);
+      if (!c.option) srv.SetEnv("VANTOREL_PASSWORD_FILE", file);
+    }
+    const int port = testing::FreePort();
+    srv.SetPort(port);
+    std::vector<std::string> args{"-p", std::to_string(port)};
+    if (c.option) args.insert(args.end(), {"-password-file", file});
+    srv.Spawn(args);
+    ASSERT_TRUE(srv.WaitUntilServing()) << srv.Stdout() << srv.Stderr();
+    EXPECT_EQ(srv.SetupCode(), "");
+    EXPECT_EQ(srv.Stdout().find("setup code"), std::string::npos) << srv.Stdout();
+    EXPECT_EQ(post(srv, {{"command", "check"}, {"passwd", "pw"}})->body, R"({"result":0})");
+    EXPECT_EQ(post(srv, {{"command", "set"}, {"passwd", "pw"}})->status, 503);
+  }
+}
+
+TEST(SetupCode, AnEmptyOrMissingPasswordFileStopsTheStart) {
+  for (bool exists : {true, false}) {
+    SCOPED_TRACE(exists ? "empty file" : "no such file");
+    ServerProcess srv;
+    if (exists) srv.WriteFile("pw.txt", "\n");
+    srv.Spawn({"-p", std::to_string(testing::FreePort()), "-password-file", (srv.root() / "pw.txt").string()});
+    EXPECT_EQ(srv.WaitForExit(), 0);
+    auto lines = srv.StdoutLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("程序运行遇到错误6：")) << srv.Stdout();
+    EXPECT_FALSE(std::filesystem::exists(srv.root() / "conf/system.file"));
+  }
 }
 
 }  // namespace

@@ -15,14 +15,17 @@ class SystemCommands : public ::testing::Test {
     mgr_.SetPasswordIterationsForTest(1000);
     ASSERT_EQ(mgr_.SetRootDir(root_.path()), "");
     ASSERT_EQ(mgr_.LoadFromFile(), "");
+    ASSERT_EQ(mgr_.PrepareSetupCode(code_), "");
   }
+  // Every command carries the right setup code, which only "set" reads.
   CommandReply run(const std::string& command, const std::string& passwd, const std::string& user = "",
                    const std::string& email = "") {
-    return SystemCommand(mgr_, {command, passwd, user, email});
+    return SystemCommand(mgr_, {command, passwd, user, email, code_});
   }
 
   TempRoot root_;
   UserMgr mgr_;
+  std::string code_;
 };
 
 struct Expect {
@@ -49,6 +52,31 @@ TEST_F(SystemCommands, BeforeAndAfterTheSystemPasswordIsSet) {
   ExpectReply(run("other", "pw"), {503, ""}, "unknown command");
   ExpectReply(run("", "pw"), {503, ""}, "no command");
   EXPECT_TRUE(run("check", "PW").cookies.empty());
+}
+
+TEST_F(SystemCommands, SetNeedsTheSetupCodeAndAnswersInTheReadersLanguage) {
+  struct Case {
+    std::string code;
+    bool chinese;
+    std::string body;
+  } cases[] = {
+      {"", false,
+       R"({"result":1,"message":"Enter the setup code: the server printed it when it started, and it is kept in the )"
+       R"(file conf/setup-code in the server's data folder."})"},
+      {"", true, R"({"result":1,"message":"请输入设置码：服务器启动时输出了它，它也保存在数据目录的 conf/setup-code 文件中"})"},
+      {"WRONGCODE2", false,
+       R"({"result":1,"message":"Wrong setup code: enter the code the server printed at its latest start, also kept )"
+       R"(in the file conf/setup-code in the server's data folder."})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code + (c.chinese ? ", Chinese" : ""));
+    CommandReply r = SystemCommand(mgr_, {"set", "pw", "", "", c.code, c.chinese});
+    ExpectReply(r, {200, c.body}, "refused");
+    EXPECT_FALSE(mgr_.HasSystemInited());
+  }
+  ExpectReply(SystemCommand(mgr_, {"set", "", "", "", "WRONGCODE2"}), {503, ""}, "no password: as before");
+  ExpectReply(run("set", "pw"), {200, R"({"result":0})"}, "right code");
+  ExpectReply(SystemCommand(mgr_, {"set", "pw", "", "", "WRONGCODE2"}), {503, ""}, "set already: as before");
 }
 
 TEST_F(SystemCommands, LoginRegistersTheEncodedNameAndSetsBothCookies) {

@@ -1,10 +1,12 @@
-// The user registry: users and ids, the system password, daily key renewal,
-// and what the writer leaves in conf/.
+// The user registry: users and ids, the system password and its setup code,
+// daily key renewal, and what the writer leaves in conf/.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <ctime>
 
 #include "store/password.h"
+#include "store/setup_code.h"
 #include "store/user_mgr.h"
 #include "store_test_util.h"
 
@@ -160,6 +162,62 @@ TEST_F(UserRegistry, SystemPasswordIsSetOnceAndStoredSalted) {
   mgr_ = open();
   EXPECT_TRUE(mgr_->HasSystemInited());
   EXPECT_TRUE(mgr_->CheckSystemPasswd("s3cret"));
+}
+
+TEST_F(UserRegistry, TheSetupCodeLivesUntilThePasswordIsSet) {
+  const std::string file = root_ / "conf/setup-code";
+  std::string code;
+  ASSERT_EQ(mgr_->PrepareSetupCode(code), "");
+  ASSERT_EQ(code.size(), kSetupCodeLength);
+  EXPECT_EQ(StoredText(file), code + "\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_TRUE(mgr_->CheckSetupCode(code));
+
+  std::string next;  // a new start before the password: a new code replaces the old
+  ASSERT_EQ(mgr_->PrepareSetupCode(next), "");
+  EXPECT_NE(next, code);
+  EXPECT_FALSE(mgr_->CheckSetupCode(code));
+  EXPECT_EQ(StoredText(file), next + "\n");
+
+  EXPECT_EQ(mgr_->DoSystemInit("s3cret"), "");
+  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(mgr_->CheckSetupCode(next));
+
+  // A code file left by a crash between setting and removing goes at the next start.
+  WriteRaw(file, "LEFTOVER22\n");
+  mgr_->Flush();
+  mgr_ = open();
+  std::string none = "x";
+  ASSERT_EQ(mgr_->PrepareSetupCode(none), "");
+  EXPECT_EQ(none, "");
+  EXPECT_FALSE(Exists(file));
+  EXPECT_FALSE(mgr_->CheckSetupCode("LEFTOVER22"));
+}
+
+TEST(SetupCodes, AreReadAsPeopleTypeThem) {
+  struct Case {
+    const char* code;
+    const char* typed;
+    bool matches;
+  } cases[] = {
+      {"ABCD2345XY", "ABCD2345XY", true},
+      {"ABCD2345XY", "abcd2345xy", true},
+      {"ABCD2345XY", " ABCD-2345 XY ", true},
+      {"ABCD2345XY", "ABCD2345XZ", false},
+      {"ABCD2345XY", "ABCD2345X", false},
+      {"ABCD2345XY", "ABCD2345XYZ", false},
+      {"ABCD2345XY", "", false},
+      {"", "", false},  // no code made: nothing sets the password through it
+  };
+  for (const auto& c : cases) EXPECT_EQ(SetupCodeMatches(c.code, c.typed), c.matches) << c.code << " / " << c.typed;
+  std::string a = MakeSetupCode(), b = MakeSetupCode();
+  EXPECT_NE(a, b);
+  for (const std::string& code : {a, b}) {
+    ASSERT_EQ(code.size(), kSetupCodeLength);
+    EXPECT_EQ(code.find_first_not_of(kSetupCodeAlphabet), std::string::npos) << code;
+  }
 }
 
 TEST_F(UserRegistry, OlderDigestIsAcceptedAndRewritten) {

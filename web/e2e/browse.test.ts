@@ -142,7 +142,7 @@ describe("model tree, dialogs and search", { skip }, () => {
   before(async () => {
     browser = await launch(chrome!);
     context = await browser.newContext({ locale: "en-US", viewport: { width: 1400, height: 900 } });
-    await register(context, url());
+    await register(context, url(), server!.dir);
     for (const [k, path] of [
       ["packages", PACKAGES],
       ["logical", LOGICAL],

@@ -5,6 +5,7 @@ import { after, before, describe, test } from "node:test";
 import type { Browser, BrowserContext, Dialog, Page } from "playwright-core";
 import { chromiumPath, launch } from "./helpers/browser";
 import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
+import { setupCode } from "./helpers/session";
 
 const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
 const TINY = join(WEB, "e2e/fixtures/tiny.pdm");
@@ -102,18 +103,33 @@ describe("web client against the real server", { skip }, () => {
     );
   }
 
-  test("the first visitor sets the system password and registers", async () => {
+  test("the first visitor enters the setup code and the system password, then registers", async () => {
     const { page, errors } = await open();
     await page.locator("#sharediv").waitFor({ state: "visible" });
     assert.equal(await page.locator("#infotitle").textContent(), "系统初始化，请设置本系统的访问密码(以后其他用户访问本系统均输入此密码)");
     assert.equal(await page.locator("#passwd").getAttribute("type"), "password");
+    assert.equal(await page.locator("#codetitle").textContent(), "Setup code:");
+    assert.match((await page.locator("#codehint").textContent()) ?? "", /conf\/setup-code/);
     await page.click("#go");
     assert.equal(await page.locator("#msgbox .msgtext").textContent(), "输入不能为空!");
     await page.click("#msgbox .msgok");
+    // The code as the server printed it, read off its output.
+    const printed = /^setup code: (\S+) /m.exec(server!.output())?.[1];
+    assert.ok(printed, server!.output());
+    assert.equal(printed, setupCode(server!.dir));
+    // A wrong code is refused with a message, and the typed password stays.
+    await page.fill("#setupcode", "WRONG-CODE");
     await page.fill("#passwd", "s3cret");
+    await page.click("#go");
+    await page.locator("#msgbox .msgtext", { hasText: "Wrong setup code" }).waitFor();
+    await page.click("#msgbox .msgok");
+    assert.equal(await page.locator("#passwd").inputValue(), "s3cret");
+    assert.equal(await page.locator("#coderow").isVisible(), true);
+    await page.fill("#setupcode", printed.toLowerCase());
     await page.click("#go");
     await page.locator("#infotitle", { hasText: "请设置您的姓名" }).waitFor();
     assert.equal(await page.locator("#passwd").getAttribute("type"), "text");
+    assert.equal(await page.locator("#coderow").isVisible(), false);
     await page.fill("#passwd", "Ann Lee");
     await page.press("#passwd", "Enter");
     await page.locator("#passtitle", { hasText: "Email:" }).waitFor();

@@ -76,7 +76,7 @@ describe("diagram view", { skip }, () => {
   before(async () => {
     browser = await launch(chrome!);
     context = await browser.newContext({ locale: "en-US", viewport: { width: 1400, height: 900 } });
-    await register(context, url());
+    await register(context, url(), server!.dir);
     for (const f of MODELS) await uploadModel(context, url(), join(CORPUS, f), f);
   });
 

@@ -1,7 +1,7 @@
 // A registered browser context with models uploaded through the server's
 // own endpoints, and a page that has one of them open.
-import { readFileSync } from "node:fs";
-import { basename } from "node:path";
+import { existsSync, readFileSync } from "node:fs";
+import { basename, join } from "node:path";
 import type { BrowserContext, Page } from "playwright-core";
 
 export const PASSWORD = "s3cret";
@@ -12,10 +12,19 @@ async function json(r: { status(): number; text(): Promise<string> }, what: stri
   return JSON.parse(body);
 }
 
-/** Sets the system password (first visit) and registers a user; the context keeps the cookies. */
-export async function register(context: BrowserContext, url: string): Promise<void> {
+/** The setup code a server started in `dir` wrote; empty once its password is set. */
+export function setupCode(dir: string): string {
+  const file = join(dir, "conf/setup-code");
+  return existsSync(file) ? readFileSync(file, "utf8").trim() : "";
+}
+
+/**
+ * Sets the system password (first visit) with the setup code of the server
+ * started in `dir`, and registers a user; the context keeps the cookies.
+ */
+export async function register(context: BrowserContext, url: string, dir: string): Promise<void> {
   const req = context.request;
-  const set = await req.post(url + "/s", { multipart: { command: "set", passwd: PASSWORD } });
+  const set = await req.post(url + "/s", { multipart: { command: "set", passwd: PASSWORD, code: setupCode(dir) } });
   // Another file of this run may have set it already.
   if (set.status() !== 200 && set.status() !== 503) throw new Error(`set: status ${set.status()}`);
   const login = await json(

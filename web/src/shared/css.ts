@@ -18,7 +18,10 @@ div{position:absolute}
 #history tr.row td.cell{cursor:pointer}
 #sharediv{padding:20px}
 #infotitle{margin-bottom:12px}
-#passwd{width:240px}
+#passwd,#setupcode{width:240px}
+#coderow{margin-bottom:12px}
+#coderow>div{position:relative}
+#codehint{color:#666;font-size:12px;margin-top:4px;max-width:420px}
 #warn{color:red;margin-top:12px}
 #footer{margin-top:24px;color:#666;font-size:12px;line-height:1.6}
 .red{color:red}.green{color:green}

@@ -12,12 +12,14 @@ export type Transport = (
   url: string,
   form?: FormData,
   onUpload?: (loaded: number, total: number) => void,
+  headers?: Record<string, string>,
 ) => Promise<Reply>;
 
-export const xhrTransport: Transport = (method, url, form, onUpload) =>
+export const xhrTransport: Transport = (method, url, form, onUpload, headers) =>
   new Promise((resolve) => {
     const x = new XMLHttpRequest();
     x.open(method, url, true);
+    for (const [name, value] of Object.entries(headers ?? {})) x.setRequestHeader(name, value);
     if (onUpload) x.upload.onprogress = (e) => e.lengthComputable && onUpload(e.loaded, e.total);
     x.onload = () => resolve({ status: x.status, body: x.responseText });
     x.onerror = x.onabort = x.ontimeout = () => resolve({ status: 0, body: "" });
@@ -63,15 +65,27 @@ export class Server {
   }
 
   /** POST to /g or /s: 200 delivers the body, 403 opens the login panel at step 1. */
-  async post(url: string, form: FormData, ok: (body: string) => void, fail: Fail = () => {}): Promise<void> {
-    const r = await this.transport("POST", url, form);
+  async post(
+    url: string,
+    form: FormData,
+    ok: (body: string) => void,
+    fail: Fail = () => {},
+    headers?: Record<string, string>,
+  ): Promise<void> {
+    const r = await this.transport("POST", url, form, undefined, headers);
     if (r.status === 200) ok(r.body);
     else if (r.status === 403) this.bus.post("needlogin", 1);
     else fail(r.status);
   }
 
-  postJson<T>(url: string, form: FormData, ok: (value: T) => void, fail: Fail = () => {}): Promise<void> {
-    return this.post(url, form, (body) => parseOr(body, ok, () => fail(200)), fail);
+  postJson<T>(
+    url: string,
+    form: FormData,
+    ok: (value: T) => void,
+    fail: Fail = () => {},
+    headers?: Record<string, string>,
+  ): Promise<void> {
+    return this.post(url, form, (body) => parseOr(body, ok, () => fail(200)), fail, headers);
   }
 }
 

@@ -1,7 +1,17 @@
 // The login panel: set or check the system password, then register the user.
 import { formOf, type Server } from "../shared/http";
+import type { LangIndex, Labels } from "../shared/lang";
 import type { MessageBox } from "../shared/msgbox";
 import type { StartElements } from "./pagedom";
+
+/** Setting the first password needs the code only the server's operator can read. */
+const CODE_LABEL: Labels = ["Setup code:", "设置码:"];
+const CODE_HINT: Labels = [
+  "The server printed the setup code when it started; it is also in the file conf/setup-code in the server's data folder.",
+  "服务器启动时输出了设置码；它也保存在服务器数据目录的 conf/setup-code 文件中。",
+];
+/** Tells the server which language to answer in. */
+const ACCEPT_LANGUAGE: Labels = ["en", "zh-CN"];
 
 interface Step {
   prompt: string;
@@ -30,10 +40,16 @@ export class LoginPanel {
     private readonly msgbox: MessageBox,
     private readonly alert: (text: string) => void,
     private readonly reload: () => void,
+    private readonly lang: () => LangIndex = () => 0,
   ) {
     e.go.addEventListener("click", () => this.submit());
     e.passwd.addEventListener("keyup", (ev) => {
       if (ev.key === "Enter" || ev.keyCode === 13) this.submit();
+    });
+    e.code.addEventListener("keyup", (ev) => {
+      if (ev.key !== "Enter" && ev.keyCode !== 13) return;
+      if (e.passwd.value === "") e.passwd.focus();
+      else this.submit();
     });
   }
 
@@ -47,7 +63,13 @@ export class LoginPanel {
     this.e.go.textContent = st.button;
     this.e.passwd.type = st.masked ? "password" : "text";
     this.e.passwd.value = "";
-    this.e.passwd.focus();
+    const withCode = s === 0;
+    this.e.coderow.style.display = withCode ? "" : "none";
+    if (withCode) {
+      this.e.codetitle.textContent = CODE_LABEL[this.lang()];
+      this.e.codehint.textContent = CODE_HINT[this.lang()];
+      this.e.code.focus();
+    } else this.e.passwd.focus();
   }
 
   submit(): void {
@@ -58,12 +80,26 @@ export class LoginPanel {
       return;
     }
     switch (this.step) {
-      case 0:
+      case 0: {
+        const code = this.e.code.value.trim();
+        if (code === "") {
+          this.msgbox.show("输入不能为空!", () => this.e.code.focus());
+          return;
+        }
+        this.password = text;
+        const form = formOf([["command", "set"], ["passwd", text], ["code", code]]);
+        // A wrong code keeps the new password typed, so only the code is typed again.
+        const codeRefused = (message: string) =>
+          this.msgbox.show(message, () => {
+            this.e.code.focus();
+            this.e.code.select();
+          });
+        void this.request(form, (r) => (r.result === 0 ? this.showStep(2) : codeRefused(String(r.message ?? ""))), 0);
+        return;
+      }
       case 1: {
         this.password = text;
-        const command = this.step === 0 ? "set" : "check";
-        const again = this.step;
-        void this.request(formOf([["command", command], ["passwd", text]]), (r) => this.showStep(r.result === 0 ? 2 : again), again);
+        void this.request(formOf([["command", "check"], ["passwd", text]]), (r) => this.showStep(r.result === 0 ? 2 : 1), 1);
         return;
       }
       case 2:
@@ -109,6 +145,7 @@ export class LoginPanel {
       form,
       (r) => (reply = r ?? {}),
       (status) => (failed = status),
+      { "Accept-Language": ACCEPT_LANGUAGE[this.lang()] },
     );
     this.pending = false;
     this.e.go.textContent = STEPS[this.step].button;

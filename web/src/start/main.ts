@@ -73,7 +73,7 @@ function start(): void {
     });
   void server.getJson<ModelInfo[]>("/g", renderList);
 
-  const login = new LoginPanel(e, server, msgbox, alert, reload);
+  const login = new LoginPanel(e, server, msgbox, alert, reload, lang);
   bus.on("needlogin", (step: number) => {
     if (!state.modelOpen) login.showStep(step);
   });

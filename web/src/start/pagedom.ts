@@ -18,6 +18,11 @@ export interface StartElements {
   infotitle: HTMLElement;
   passtitle: HTMLElement;
   passwd: HTMLInputElement;
+  /** The setup code's row, shown only while the first password is set. */
+  coderow: HTMLElement;
+  codetitle: HTMLElement;
+  code: HTMLInputElement;
+  codehint: HTMLElement;
   go: HTMLButtonElement;
   warn: HTMLElement;
 }
@@ -57,6 +62,12 @@ function build(body: HTMLElement): void {
         "div",
         { id: "sharediv", style: "display:none" },
         el("div", { id: "infotitle" }),
+        el(
+          "div",
+          { id: "coderow", style: "display:none" },
+          el("div", {}, el("span", { id: "codetitle" }), el("input", { id: "setupcode", type: "text", autocomplete: "off", spellcheck: "false" })),
+          el("div", { id: "codehint" }),
+        ),
         el("div", {}, el("span", { id: "passtitle" }), el("input", { id: "passwd", type: "password" }), el("button", { id: "go", type: "button" })),
       ),
       el("div", { id: "warn", style: "display:none", text: "Some functions may not work properly!!! Please use Sarifa10+/Chrome55+/IE edge." }),
@@ -84,6 +95,10 @@ export function startElements(doc: Document): StartElements {
     infotitle: need("infotitle"),
     passtitle: need("passtitle"),
     passwd: need<HTMLInputElement>("passwd"),
+    coderow: need("coderow"),
+    codetitle: need("codetitle"),
+    code: need<HTMLInputElement>("setupcode"),
+    codehint: need("codehint"),
     go: need<HTMLButtonElement>("go"),
     warn: need("warn"),
   };
