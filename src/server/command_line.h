@@ -15,7 +15,7 @@ namespace vantorel {
 // 0 when none was given.
 int64_t ParseCommandLine(int argc, const char* const* argv, std::ostream& err);
 
-// Parses an integer as written in C and Go sources: an optional sign, then
+// Parses an integer as written in source code: an optional sign, then
 // decimal, 0x hexadecimal, 0o or leading-0 octal, or 0b binary.
 bool ParseInteger(std::string_view text, int64_t& value);
 
