@@ -17,9 +17,11 @@ namespace vantorel {
 
 namespace {
 
-// httplib takes a regular expression that must match the whole path; a
-// decoded path may hold any byte, line breaks too.
-const std::string kEveryPath = "[\\s\\S]*";
+// Every path that begins with a slash. httplib takes a regular expression
+// that must match the whole path, and a decoded path may hold any byte, line
+// breaks too. A request target without the slash ("*", "host:443") is left
+// unrouted.
+const std::string kEveryPath = "/[\\s\\S]*";
 
 // How much of a refused upload's body is read and dropped to keep its
 // connection usable; a larger one ends the connection instead.
@@ -104,8 +106,8 @@ void InstallRoutes(httplib::Server& server) {
   server.Options(kEveryPath, notAllowed);
   server.Patch(kEveryPath, notAllowed);
 
-  // The catch-all leaves no request unrouted; this page stays the answer
-  // for one that is. A handler's own 404 keeps its body.
+  // A request that no route takes gets the not-found page; a handler's own
+  // 404 keeps its body.
   server.set_error_handler(
       httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
         if (res.status != 404 || !res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
@@ -118,7 +120,13 @@ httplib::Server::HandlerResponse AnswerUnroutedMethod(const httplib::Request& re
   const std::string& m = req.method;
   if (m == "GET" || m == "POST" || m == "PUT" || m == "DELETE" || m == "OPTIONS" || m == "PATCH")
     return httplib::Server::HandlerResponse::Unhandled;
-  filtered(MethodNotAllowed)(req, res);
+  Context c{req, res};
+  if (!passFilters(c)) return httplib::Server::HandlerResponse::Handled;
+  // As on the routes: a target without the leading slash is taken by none.
+  if (req.path.starts_with('/'))
+    MethodNotAllowed(c);
+  else
+    WriteNotFoundPage(res);
   return httplib::Server::HandlerResponse::Handled;
 }
 

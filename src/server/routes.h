@@ -12,8 +12,8 @@ void InstallRoutes(httplib::Server& server);
 
 // For the server's pre-routing handler: answers the methods httplib routes
 // by no table of its own (HEAD, which it would give to the GET routes,
-// TRACE, CONNECT) with 405, behind the filters. Unhandled for every other
-// method.
+// TRACE, CONNECT) behind the filters, with 405, or with the not-found page
+// for a target that no route takes. Unhandled for every other method.
 httplib::Server::HandlerResponse AnswerUnroutedMethod(const httplib::Request& req, httplib::Response& res);
 
 // The answer when no route takes a request: 404 with "页面找不到".

@@ -17,9 +17,8 @@ class Routes : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     server_ = new httplib::Server();
-    // Routes added ahead of the table: a 404 of its own, and one without a body.
+    // A route added ahead of the table, with a 404 of its own.
     server_->Get("/own-404", [](const httplib::Request&, httplib::Response& res) { WriteBody(res, "own", 404); });
-    server_->Get("/bare-404", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
     InstallRoutes(*server_);
     server_->set_pre_routing_handler(AnswerUnroutedMethod);
     port_ = server_->bind_to_any_port("127.0.0.1");
@@ -84,8 +83,10 @@ TEST_F(Routes, EachRequestGetsItsAnswer) {
       {"OPTIONS", "/static/img/plus.gif", 405, notAllowed, true},
       {"HEAD", "/static/x", 405, "", true},
       {"PATCH", "/static", 405, notAllowed, false},
-      // A bare 404 gets the not-found page; a handler's own 404 keeps its body.
-      {"GET", "/bare-404", 404, "页面找不到"},
+      // Every route's path begins with a slash: other targets get the
+      // not-found page, whatever the method. A handler's own 404 keeps its body.
+      {"OPTIONS", "*", 404, "页面找不到"},
+      {"TRACE", "*", 404, "页面找不到"},
       {"GET", "/own-404", 404, "own"},
   };
   for (const auto& c : cases) {
