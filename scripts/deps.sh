@@ -8,8 +8,8 @@ VANTOREL_PACKAGES=(
 )
 # clang and its libFuzzer and sanitizer runtimes for the fuzz targets.
 VANTOREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-# The browser the web client's end-to-end tests drive, and the fuzzing tools.
-VANTOREL_TEST_PACKAGES=(chromium "${VANTOREL_FUZZ_PACKAGES[@]}")
+# The browser the web client's end-to-end tests drive.
+VANTOREL_TEST_PACKAGES=(chromium)
 
 # Runs a command as root: directly when we are root, through sudo otherwise.
 as_root() {

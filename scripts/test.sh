@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the tests and runs them in
-# sections: the C++ tests, the web client's type check, its unit tests and
-# its end-to-end tests against the freshly built server in a headless
-# chromium, then the C++ tests again under the address, undefined-behaviour
-# and thread sanitizers, and a short fuzzing run. Every section runs; the
-# summary at the end names those that failed, and the exit status is
-# non-zero when any did.
+# sections.
+#
+#   scripts/test.sh          the quick tier (about five minutes once built):
+#                            the C++ tests but the slow ones (labelled
+#                            "slow"), the web client's type check, its lint
+#                            when it has one, its unit tests and its
+#                            end-to-end tests against the freshly built
+#                            server in a headless chromium
+#   scripts/test.sh --full   all of that with the slow C++ tests too, then
+#                            the C++ tests again under the address,
+#                            undefined-behaviour and thread sanitizers, and a
+#                            short fuzzing run (about half an hour)
+#
+# Every section runs; the summary at the end names those that failed, and
+# the exit status is non-zero when any did.
 set -euo pipefail
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 . "$repo/scripts/deps.sh"
 
+full=0
+case "${1-}" in
+  "") ;;
+  --full) full=1 ;;
+  *) echo "usage: scripts/test.sh [--full]" >&2; exit 2 ;;
+esac
+
 section "Dependencies"
-ensure_packages "${VANTOREL_PACKAGES[@]}" "${VANTOREL_TEST_PACKAGES[@]}"
+packages=("${VANTOREL_PACKAGES[@]}" "${VANTOREL_TEST_PACKAGES[@]}")
+[ "$full" -eq 0 ] || packages+=("${VANTOREL_FUZZ_PACKAGES[@]}")
+ensure_packages "${packages[@]}"
 ensure_node
 ensure_web_modules "$repo"
 
@@ -89,15 +107,31 @@ tsan_tests() {
   return "$status"
 }
 
-run_section "C++ tests" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+# The web client's lint runs once web/package.json has a "lint" script.
+has_lint_script() {
+  web node -e 'process.exit(require("./package.json").scripts?.lint ? 0 : 1)'
+}
+
+if [ "$full" -eq 1 ]; then
+  run_section "C++ tests" ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+else
+  run_section "C++ tests (the slow ones are left to --full)" \
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" -LE slow
+fi
 run_section "Web client: type check" web npx tsc --noEmit
+if has_lint_script; then
+  run_section "Web client: lint" web npm run lint
+fi
 run_section "Web client: unit tests" web env VANTOREL_CONVERT="$build/tools/vantorel-convert" node test/run.mjs
 run_section "Web client: end-to-end tests" web env VANTOREL_BIN="$build/vantorel" node test/run.mjs --e2e
-run_section "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_tests
-run_section "Concurrency tests under ThreadSanitizer" tsan_tests
-run_section "Fuzzing (libFuzzer, a minute per target)" "$repo/scripts/fuzz.sh"
+if [ "$full" -eq 1 ]; then
+  run_section "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_tests
+  run_section "Concurrency tests under ThreadSanitizer" tsan_tests
+  run_section "Fuzzing (libFuzzer, a minute per target)" "$repo/scripts/fuzz.sh"
+fi
 
 section "Summary"
+echo "Tier: $([ "$full" -eq 1 ] && echo full || echo quick), $((SECONDS / 60)) min $((SECONDS % 60)) s"
 if [ "${#failed[@]}" -ne 0 ]; then
   printf 'Failed: %s\n' "${failed[@]}"
   exit 1

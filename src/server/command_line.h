@@ -29,7 +29,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv, std::ostream& er
 // given. Returns the error text (an unreadable or empty file).
 std::string ReadStartPassword(const std::string& passwordFile, std::string& passwd);
 
-// Parses an integer as written in C and Go sources: an optional sign, then
+// Parses an integer as written in source code: an optional sign, then
 // decimal, 0x hexadecimal, 0o or leading-0 octal, or 0b binary.
 bool ParseInteger(std::string_view text, int64_t& value);
 

@@ -1,5 +1,6 @@
-// The base of every HTTP handler: one operation per method, and 405 for each
-// method a handler leaves alone.
+// The base of the HTTP handlers: the route table sends GET and POST requests
+// to a handler's two operations, and an operation a handler leaves alone
+// answers 405.
 #pragma once
 
 #include <httplib.h>
@@ -20,16 +21,6 @@ class Controller {
 
   virtual void Get(Context& c);
   virtual void Post(Context& c);
-  virtual void Put(Context& c);
-  virtual void Delete(Context& c);
-  virtual void Head(Context& c);
-  virtual void Patch(Context& c);
-  virtual void Options(Context& c);
-  virtual void Trace(Context& c);
-  virtual void Connect(Context& c);
-
-  // Runs the operation of the request's method.
-  void Dispatch(Context& c);
 };
 
 // The answer for a method a handler does not implement.

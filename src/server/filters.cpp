@@ -34,7 +34,7 @@ UserQuestions RegistryQuestions() {
 bool LoginFilter(Context& c, const UserQuestions& users) {
   int64_t id = parseUserId(GetCookie(c.req, "userid"));
   std::string key = GetCookie(c.req, "userkey");
-  if (!users.hasSystemInited()) {
+  if (!users.systemPasswordSet()) {
     WriteStatus(c.res, 400);
     return false;
   }

@@ -16,7 +16,7 @@ bool NoCacheFilter(Context& c);
 
 // What the login filter asks the user registry.
 struct UserQuestions {
-  std::function<bool()> hasSystemInited;
+  std::function<bool()> systemPasswordSet;
   std::function<UserCheck(int64_t id, const std::string& key)> checkUser;
 };
 

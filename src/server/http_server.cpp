@@ -6,8 +6,7 @@
 #include <string_view>
 
 #include "server/reply.h"
-#include "server/routers.h"
-#include "server/upload_form.h"
+#include "server/routes.h"
 
 namespace vantorel {
 
@@ -19,16 +18,6 @@ namespace {
 constexpr size_t kWorkers = 128;
 constexpr time_t kKeepAliveSeconds = 2;
 constexpr size_t kKeepAliveRequests = 100;
-// How much of a refused upload's body is read and dropped to keep its
-// connection usable; a larger one ends the connection instead.
-constexpr int64_t kUnreadBodyLimit = int64_t{64} << 20;
-
-// Methods httplib has no route table for; they are answered before routing.
-bool routedByHttplib(const std::string& method) {
-  return method == "GET" || method == "HEAD" || method == "POST" || method == "PUT" || method == "DELETE" ||
-         method == "OPTIONS" || method == "PATCH";
-}
-
 // httplib answers in brotli whenever a client accepts it, at brotli's
 // slowest setting: tens of milliseconds for one model paragraph, many times
 // what the smaller answer saves on a team's network, and a browser loads a
@@ -61,27 +50,10 @@ void dropBrotli(const httplib::Request& req) {
 }  // namespace
 
 HttpServer::HttpServer() {
-  InstallRoutes(router_);
-
-  auto serve = [this](const httplib::Request& req, httplib::Response& res) { router_.Serve(req, res); };
-  // Our router picks the handler; httplib only hands over every request
-  // (after reading its body), whatever its method and path.
-  const std::string everything = "[\\s\\S]*";
-  server_.Get(everything, serve);
-  server_.Post(everything, serve);
-  server_.Put(everything, serve);
-  server_.Delete(everything, serve);
-  server_.Options(everything, serve);
-  server_.Patch(everything, serve);
-  // Upload bodies are streamed: httplib hands over the unread body, and
-  // the upload handler writes the file part straight to disk.
-  server_.Post("/upload", [this](const httplib::Request& req, httplib::Response& res,
-                                 const httplib::ContentReader& reader) { serveStreamed(req, res, reader); });
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
+  InstallRoutes(server_);
+  server_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
     dropBrotli(req);
-    if (routedByHttplib(req.method)) return httplib::Server::HandlerResponse::Unhandled;
-    router_.Serve(req, res);
-    return httplib::Server::HandlerResponse::Handled;
+    return AnswerUnroutedMethod(req, res);
   });
   // A failing handler gets a bare 500; nothing about it leaves the process.
   server_.set_exception_handler(
@@ -100,27 +72,6 @@ HttpServer::HttpServer() {
   });
   // httplib keeps no access or error log of its own unless given a logger;
   // none is set, so the console shows only the program's own lines.
-}
-
-void HttpServer::serveStreamed(const httplib::Request& req, httplib::Response& res,
-                               const httplib::ContentReader& reader) {
-  bool read = false;
-  httplib::ContentReader tracked(
-      [&](httplib::ContentReceiver receiver) {
-        read = true;
-        return reader(std::move(receiver));
-      },
-      [&](httplib::MultipartContentHeader header, httplib::ContentReceiver receiver) {
-        read = true;
-        return reader(std::move(header), std::move(receiver));
-      });
-  router_.Serve(req, res, &tracked);
-  // Answered without reading the body (a filter, or a body refused for its
-  // size): it must still leave the connection, or it is taken for the next
-  // request. A small one is read and dropped; a large one ends the connection.
-  if (read) return;
-  bool dropped = DeclaredLength(req) <= kUnreadBodyLimit && DiscardBody(req, reader, kUnreadBodyLimit);
-  if (!dropped) CloseAfterReply(res);
 }
 
 bool HttpServer::Run(int64_t port) {

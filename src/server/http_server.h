@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <mutex>
 
-#include "server/router.h"
-
 namespace vantorel {
 
 class HttpServer {
@@ -25,8 +23,6 @@ class HttpServer {
   // Returns once Run has returned. Callable from any thread, before Run too.
   void Stop();
 
-  Router& router() { return router_; }
-
  private:
   // httplib listens with a backlog of 5: a burst of new connections beyond
   // that waits a second for a SYN retry. The socket is widened after binding.
@@ -35,10 +31,8 @@ class HttpServer {
     void WidenBacklog();
   };
 
-  void serveStreamed(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader);
   bool finishRun(bool result);
 
-  Router router_;
   Listener server_;
   std::mutex stateMutex_;
   std::condition_variable runEndedCv_;

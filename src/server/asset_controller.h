@@ -5,7 +5,7 @@
 
 namespace vantorel {
 
-class MainController : public Controller {
+class AssetController : public Controller {
  public:
   // The embedded file named by the path, or the page for every other path.
   void Get(Context& c) override;

@@ -1,11 +1,11 @@
-#include "server/main_controller.h"
+#include "server/asset_controller.h"
 
 #include "server/assets.h"
 #include "server/reply.h"
 
 namespace vantorel {
 
-void MainController::Get(Context& c) {
+void AssetController::Get(Context& c) {
   std::string bytes;
   std::string err = Asset("resource" + c.req.path, bytes);
   // The client keeps its own routes in the address bar: unknown paths get the page.

@@ -1,4 +1,4 @@
-#include "server/model_controllers.h"
+#include "server/model_controller.h"
 
 #include "convert/log.h"
 #include "server/form_values.h"
@@ -8,7 +8,7 @@
 
 namespace vantorel {
 
-void GController::Get(Context& c) {
+void ModelController::Get(Context& c) {
   DMModelMgr& mgr = GetMgr();
   const int64_t fileid = FormInt(c.req, "fileid");
   const int64_t dealseq = FormInt(c.req, "dealseq");
@@ -37,7 +37,7 @@ void GController::Get(Context& c) {
   WriteText(c.res, "{\"verseq\":" + std::to_string(model->ReadVerSeq()) + "}");
 }
 
-void GController::Post(Context& c) {
+void ModelController::Post(Context& c) {
   DMModelMgr& mgr = GetMgr();
   const int64_t fileid = FormInt(c.req, "fileid");
   if (FormInt(c.req, "isdelete") == 1) {
