@@ -1,7 +1,7 @@
 // The canvas view: three stacked canvases (links and free shapes, object
 // symbols, selection marks) that show one diagram at its own scale, the
 // scroll bars, the thumbnail, and the redraw loop driven by animation frames.
-import type { EventBus } from "../shared/bus";
+import type { PageBus } from "../shared/events";
 import { detailEvent } from "./clicks";
 import { drawFreeLine, drawRegion } from "./draw_free";
 import { drawLink } from "./draw_link";
@@ -22,7 +22,7 @@ export const MARGIN = 20;
 export const FRAME_MS = 16;
 
 export interface ViewEnv extends DrawEnv {
-  readonly bus: EventBus;
+  readonly bus: PageBus;
 }
 
 /** Timing of the drawings, for benchmarks and tests. */
@@ -310,7 +310,8 @@ export class CanvasView {
   /** Opens the details of a symbol, as a double click does. */
   open(s: AnySymbol): void {
     const ev = detailEvent(this.env.store, s);
-    if (ev) this.env.bus.post(ev[0], ev[1]);
+    if (ev?.[0] === "showfpr") this.env.bus.post(ev[0], ev[1]);
+    else if (ev) this.env.bus.post(ev[0], ev[1]);
   }
 
   // --- drawing ---

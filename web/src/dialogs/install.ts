@@ -1,6 +1,7 @@
 // The detail dialogs, the list dialog and the jump to a symbol, wired to
 // the events that the diagram view, the tree and the search raise.
 import type { ModelObject } from "../decode/records";
+import type { DetailEvent } from "../shared/events";
 import type { ViewContext } from "./context";
 import { HIDE_FOR_GOTO } from "./context";
 import type { DetailDialog } from "./detail";
@@ -32,7 +33,7 @@ export function installDialogs(ctx: ViewContext): Dialogs {
   const store = ctx.store;
 
   const detail = <K extends ModelObject["kind"], D extends DetailDialog<Extract<ModelObject, { kind: K }>>>(
-    event: string,
+    event: DetailEvent,
     kind: K,
     dialog: D,
   ): D => {

@@ -1,6 +1,6 @@
 // What the two scripts of the page share: the first script makes it, the
 // second finds it on the window object.
-import type { EventBus } from "./bus";
+import type { PageBus } from "./events";
 import type { Server } from "./http";
 import type { LangIndex } from "./lang";
 import type { MessageBox } from "./msgbox";
@@ -17,7 +17,7 @@ export interface PageState {
 }
 
 export interface PageContext {
-  bus: EventBus;
+  bus: PageBus;
   state: PageState;
   server: Server;
   msgbox: MessageBox;

@@ -1,6 +1,7 @@
 // The first script: the start screen, the login panel and the upload work
 // with it alone; the second script is added last and loads in the background.
 import { EventBus } from "../shared/bus";
+import type { PageEvents } from "../shared/events";
 import { addStyleSheet } from "../shared/css";
 import { formOf, query, Server } from "../shared/http";
 import { initialLanguage, type LangIndex } from "../shared/lang";
@@ -30,7 +31,7 @@ function start(): void {
   addStyleSheet(doc);
   const e = startElements(doc);
 
-  const bus = new EventBus();
+  const bus = new EventBus<PageEvents>();
   const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: false };
   const alert = (text: string) => w.alert(text);
   const server = new Server(bus, alert);
