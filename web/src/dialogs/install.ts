@@ -25,6 +25,10 @@ export interface Dialogs {
   entity: EntityDialog;
   table: TableDialog;
   list: ListDialog;
+  /** The list dialog of a package's tables (kind 1) or entities (kind 2). */
+  showList(kind: number, packageId: number): void;
+  /** Closes the dialogs in the way and shows the symbol in its diagram. */
+  goto(diagramId: number, symbolId: number): void;
 }
 
 export function installDialogs(ctx: ViewContext): Dialogs {
@@ -65,7 +69,7 @@ export function installDialogs(ctx: ViewContext): Dialogs {
   );
   for (const d of [entity, table, list]) bus.on(HIDE_FOR_GOTO, () => d.hide());
 
-  window.showlist = (kind: unknown, packageId: unknown) => list.showList(Number(kind) as ListKind, Number(packageId));
-  window.goto = (diagramId: unknown, symbolId: unknown) => goto(Number(diagramId), Number(symbolId));
-  return { entity, table, list };
+  // The page's mark-up may pass the numbers as texts.
+  const showList = (kind: number, packageId: number) => list.showList(Number(kind) as ListKind, Number(packageId));
+  return { entity, table, list, showList, goto: (diagramId, symbolId) => goto(Number(diagramId), Number(symbolId)) };
 }

@@ -33,7 +33,6 @@ export interface PageEvents {
   // The diagram view and the model tree.
   sdgm: [diagramId: number, symbolId?: number];
   sdgmt: [diagramId: number, symbolId?: number];
-  showDiagram: [diagramId: number];
 
   // Detail dialogs, by object id; the free text dialog by the shape itself.
   showent: [id: number];
