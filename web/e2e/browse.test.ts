@@ -208,7 +208,7 @@ describe("model tree, dialogs and search", { skip }, () => {
 
   test("revealing a diagram opens its package and selects it; a click on a diagram node shows it", async () => {
     const page = await open(names.packages);
-    await recordEvents(page, "sdgm", "showDiagram");
+    await recordEvents(page, "sdgm");
     const pkg = objects(xml.packages, "Package")[1];
     const diagram = members(pkg, "PhysicalDiagrams", "PhysicalDiagram")[0];
     const did = await page.evaluate(
@@ -232,12 +232,7 @@ describe("model tree, dialogs and search", { skip }, () => {
     await first.click();
     assert.equal(await first.getAttribute("class"), "nodeSel");
     assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
-    const view = await hasDiagramView(page);
-    // Without the diagram view the request travels on the bus under the same name.
-    await page.waitForFunction(
-      (v) => (window as any).$events.filter((e: unknown[]) => e[0] === (v ? "sdgm" : "showDiagram")).length >= (v ? 2 : 1),
-      view,
-    );
+    await page.waitForFunction(() => (window as any).$events.filter((e: unknown[]) => e[0] === "sdgm").length >= 2);
   });
 
   test("every dialog kind shows the object's name, code and rows", async (t) => {
@@ -440,10 +435,10 @@ describe("model tree, dialogs and search", { skip }, () => {
       const id = await idOf(page, kind, o.code);
       // The first symbol of the object on any diagram: jump to it, then double-click the centre.
       const where = await page.evaluate((oid) => {
-        const m = (window as any).$model.store;
-        for (const d of m.objects.values()) {
+        const m = (window as any).$model;
+        for (const d of m.store.objects.values()) {
           if (d.kind !== "diagram") continue;
-          const syms = (d.view?.content?.objects ?? d.view?.objects ?? []) as any[];
+          const syms = (m.diagrams.contentOf(d.id)?.objects ?? []) as any[];
           const s = syms.find((x) => x && (x.ref?.id === oid || x.ref?.target?.id === oid));
           if (s) return { did: d.id, sid: s.id };
         }

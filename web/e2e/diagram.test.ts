@@ -199,7 +199,7 @@ describe("diagram view", { skip }, () => {
     const { page, errors } = await open(THREE);
     const { diagrams } = await viewInfo(page);
     const withSymbols = await page.evaluate(
-      (ids) => ids.filter((id) => (window as any).$model.diagrams.constructor && (window as any).$model.store.diagram(id).view.content.objects.length > 1),
+      (ids) => ids.filter((id) => (window as any).$model.diagrams.constructor && (window as any).$model.diagrams.contentOf(id).objects.length > 1),
       diagrams,
     );
     assert.ok(withSymbols.length >= 2, "two diagrams with symbols");
@@ -213,7 +213,7 @@ describe("diagram view", { skip }, () => {
     assert.deepEqual([v.ox, v.oy], scrolled);
     // Through "sdgmt", as the lists and the search lead to a symbol.
     const sym = await page.evaluate((id) => {
-      const s = (window as any).$model.store.diagram(id).view.content.objects.filter(Boolean)[0];
+      const s = (window as any).$model.diagrams.contentOf(id).objects.filter(Boolean)[0];
       return { id: s.id, x: s.x, y: s.y, w: s.w, h: s.h };
     }, a);
     await page.evaluate(([d, s]) => (window as any).$page.bus.post("sdgmt", d, s), [a, sym.id]);

@@ -277,12 +277,18 @@ export class DiagramContent {
   }
 }
 
+/**
+ * The diagram view's part of each diagram, beside the store rather than on
+ * its records: it goes when the store's diagram goes.
+ */
+const contents = new WeakMap<Diagram, DiagramContent>();
+
 /** The content of a diagram, made on first need. */
 export function contentOf(d: Diagram): DiagramContent {
-  let c = d.view.content as DiagramContent | undefined;
+  let c = contents.get(d);
   if (!c) {
     c = new DiagramContent(d);
-    d.view.content = c;
+    contents.set(d, c);
   }
   return c;
 }

@@ -234,6 +234,12 @@ export class CanvasView {
 
   // --- showing ---
 
+  /** The content of a diagram of the store, for tests and benchmarks. */
+  contentOf(id: number): DiagramContent | undefined {
+    const d = this.env.store.diagram(id);
+    return d && contentOf(d);
+  }
+
   /** "sdgm": shows a diagram, centred on a symbol when one is named. */
   show(id: number, symbolId?: number): void {
     this.showView();
