@@ -253,6 +253,7 @@ export class DiagramContent {
   /** Per layer: whether the whole viewport is to be cleared, and what to draw. */
   readonly clears: [boolean, boolean, boolean] = [false, false, false];
   readonly queues: [LinkLike[], ObjectSymbol[], AnySymbol[]] = [[], [], []];
+  /** Something is queued and waits for its animation frame. */
   redraw = false;
   constructor(readonly diagram: Diagram) {}
 
