@@ -7,7 +7,7 @@ import { HIDE_FOR_GOTO } from "./context";
 import type { DetailDialog } from "./detail";
 import { EntityDialog } from "./entity";
 import { FreeTextDialog, type FreeShapeLike } from "./freetext";
-import { ERR_1080 } from "./labels";
+import { NOT_OF_KIND } from "./labels";
 import { RelationshipDialog, ReferenceDialog, ViewReferenceDialog } from "./links";
 import { ListDialog, type ListKind } from "./list";
 import { PackageDialog } from "./package";
@@ -43,7 +43,7 @@ export function installDialogs(ctx: ViewContext): Dialogs {
   ): D => {
     bus.on(event, (id: number) => {
       const obj = typeof id === "number" ? store.getKind(id, kind) : undefined;
-      if (!obj) msgbox.show(ERR_1080);
+      if (!obj) msgbox.show(NOT_OF_KIND);
       else dialog.present(obj);
     });
     return dialog;
