@@ -59,8 +59,8 @@ export class CanvasView {
   width = 0;
   height = 0;
   shown?: DiagramContent;
-  /** Shown in the page at least once: from then on it draws. */
-  active = false;
+  /** Shown in the page at least once: from then on it draws and follows resizes. */
+  shownOnce = false;
   private lastDraw = -Infinity;
   /** An animation frame is asked for. */
   private frameAsked = false;
@@ -90,7 +90,7 @@ export class CanvasView {
   /** Shows the view if hidden, and draws what is queued. */
   showView(): void {
     if (!this.root.isConnected) this.parent.append(this.root);
-    this.active = true;
+    this.shownOnce = true;
     this.askFrame();
   }
 
@@ -115,7 +115,7 @@ export class CanvasView {
 
   /** "resized": half a second later, measure again and fit canvases, bars and thumbnail. */
   resized(): void {
-    if (this.resizePending || !this.active) return;
+    if (this.resizePending || !this.shownOnce) return;
     this.resizePending = true;
     setTimeout(() => {
       this.resizePending = false;
@@ -349,7 +349,7 @@ export class CanvasView {
   }
 
   private askFrame(): void {
-    if (this.frameAsked || !this.active) return;
+    if (this.frameAsked || !this.shownOnce) return;
     this.frameAsked = true;
     requestAnimationFrame((t) => this.onFrame(t));
   }
