@@ -3,7 +3,7 @@
 //   dm.js       the model view and everything it needs
 //   index.html  the page; the first script builds the rest of it
 import { build } from "esbuild";
-import { copyFileSync, mkdirSync } from "node:fs";
+import { copyFileSync, mkdirSync, readFileSync } from "node:fs";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
@@ -16,12 +16,14 @@ const here = dirname(fileURLToPath(import.meta.url));
 const epoch = Number(process.env.SOURCE_DATE_EPOCH);
 const date = (Number.isFinite(epoch) && epoch > 0 ? new Date(epoch * 1000) : new Date()).toISOString().slice(0, 10);
 mkdirSync(resolve(out), { recursive: true });
+// The type check and the bundles hold the code to one language level, the one tsconfig.json names.
+const { target } = JSON.parse(readFileSync(join(here, "tsconfig.json"), "utf8")).compilerOptions;
 
 const common = {
   bundle: true,
   minify: true,
   format: "iife",
-  target: ["es2017"],
+  target: [target.toLowerCase()],
   legalComments: "none",
   logLevel: "warning",
   define: { __BUILD_DATE__: JSON.stringify(date) },

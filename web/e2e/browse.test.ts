@@ -9,6 +9,10 @@ import { chromiumPath, launch } from "./helpers/browser";
 import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
 import { events, openListed, openModel, recordEvents, register, uploadModel, type Watched } from "./helpers/session";
 import { matchesKey, members, objects, readModel, type XmlObject } from "./helpers/xml";
+import type { Package } from "../src/decode";
+import type { FreeRegion } from "../src/diagram/types";
+import type { PageEvents } from "../src/shared/events";
+import type { TestWindow } from "./helpers/pagewindow";
 
 const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
 const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus");
@@ -59,8 +63,9 @@ function idOf(page: Page, kind: Kind, code: string): Promise<number> {
   );
 }
 
-const post = (page: Page, event: string, ...args: unknown[]) =>
-  page.evaluate(([e, a]) => (window as any).$page.bus.post(e, ...a), [event, args] as const);
+/** Posts an event on the page's bus, with arguments as the test gives them. */
+const post = (page: Page, event: keyof PageEvents, ...args: unknown[]) =>
+  page.evaluate(([e, a]) => (window as unknown as TestWindow).$page.bus.post(e, ...(a as never)), [event, args] as const);
 
 const dialog = (page: Page) => page.locator(".dialog").last();
 const title = async (page: Page) => (await dialog(page).locator(".dtitle").textContent()) ?? "";
@@ -94,7 +99,7 @@ async function closeDialogs(page: Page) {
 function centredOn(page: Page, did: number, sid: number): Promise<boolean> {
   return page.evaluate(
     ([d, s]) => {
-      const v = (window as any).$model.diagrams;
+      const v = (window as unknown as TestWindow).$model.diagrams;
       const sym = v?.shown?.objects?.[s];
       if (!v || v.shown?.diagram.id !== d || !sym) return false;
       const near = (a: number, b: number) => Math.abs(a - b) <= 1;
@@ -104,7 +109,7 @@ function centredOn(page: Page, did: number, sid: number): Promise<boolean> {
   );
 }
 
-const hasDiagramView = (page: Page) => page.evaluate(() => typeof (window as any).showDiagram === "function");
+const hasDiagramView = (page: Page) => page.evaluate(() => typeof (window as unknown as TestWindow).showDiagram === "function");
 
 /** The tree as nested labels: each node line with the lines of its block. */
 function treeShape(page: Page): Promise<{ label: string; children: unknown[] }[]> {
@@ -208,14 +213,14 @@ describe("model tree, dialogs and search", { skip }, () => {
 
   test("revealing a diagram opens its package and selects it; a click on a diagram node shows it", async () => {
     const page = await open(names.packages);
-    await recordEvents(page, "sdgm", "showDiagram");
+    await recordEvents(page, "sdgm");
     const pkg = objects(xml.packages, "Package")[1];
     const diagram = members(pkg, "PhysicalDiagrams", "PhysicalDiagram")[0];
     const did = await page.evaluate(
       ([p, d]) => {
-        const m = (window as any).$model.store;
-        const owner = [...m.objects.values()].find((o: any) => o.kind === "package" && o.name === p);
-        return owner.diagrams.find((x: { name: string }) => x.name === d).id as number;
+        const m = (window as unknown as TestWindow).$model.store;
+        const owner = [...m.objects.values()].find((o) => o.kind === "package" && o.name === p) as Package;
+        return owner.diagrams.find((x) => x.name === d)!.id;
       },
       [pkg.name, diagram.name] as const,
     );
@@ -224,7 +229,7 @@ describe("model tree, dialogs and search", { skip }, () => {
     await post(page, "sdgmt", did, 3);
     await link.and(page.locator("a.nodeSel")).waitFor();
     assert.equal(await link.isVisible(), true);
-    await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm"));
+    await page.waitForFunction(() => (window as unknown as TestWindow).$events.some((e: unknown[]) => e[0] === "sdgm"));
     assert.deepEqual((await events(page)).find((e) => e[0] === "sdgm"), ["sdgm", did, 3]);
 
     // A click on a diagram node selects it alone and asks for the diagram.
@@ -232,12 +237,7 @@ describe("model tree, dialogs and search", { skip }, () => {
     await first.click();
     assert.equal(await first.getAttribute("class"), "nodeSel");
     assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
-    const view = await hasDiagramView(page);
-    // Without the diagram view the request travels on the bus under the same name.
-    await page.waitForFunction(
-      (v) => (window as any).$events.filter((e: unknown[]) => e[0] === (v ? "sdgm" : "showDiagram")).length >= (v ? 2 : 1),
-      view,
-    );
+    await page.waitForFunction(() => (window as unknown as TestWindow).$events.filter((e: unknown[]) => e[0] === "sdgm").length >= 2);
   });
 
   test("every dialog kind shows the object's name, code and rows", async (t) => {
@@ -410,15 +410,15 @@ describe("model tree, dialogs and search", { skip }, () => {
     if ((await links.count()) > 0) {
       await links.first().click();
       await dialog(page).waitFor({ state: "detached" });
-      await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
+      await page.waitForFunction(() => (window as unknown as TestWindow).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
       assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
       const [, did, sid] = (await events(page)).find((e) => e[0] === "sdgm" && e.length === 3) as [string, number, number];
       if (await hasDiagramView(page)) {
-        await page.waitForFunction((d) => (window as any).$model.diagrams.shown?.diagram.id === d, did);
+        await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, did);
         assert.ok(await centredOn(page, did, sid), "the symbol is centred");
       }
     }
-    await page.evaluate(() => (window as any).showlist(1, 999999));
+    await page.evaluate(() => (window as unknown as TestWindow).showlist(1, 999999));
     await page.locator("#msgbox").waitFor();
     assert.equal(await page.locator("#msgbox .msgtext").textContent(), "something error");
     await page.click("#msgbox .msgok");
@@ -440,11 +440,11 @@ describe("model tree, dialogs and search", { skip }, () => {
       const id = await idOf(page, kind, o.code);
       // The first symbol of the object on any diagram: jump to it, then double-click the centre.
       const where = await page.evaluate((oid) => {
-        const m = (window as any).$model.store;
-        for (const d of m.objects.values()) {
+        const m = (window as unknown as TestWindow).$model;
+        for (const d of m.store.objects.values()) {
           if (d.kind !== "diagram") continue;
-          const syms = (d.view?.content?.objects ?? d.view?.objects ?? []) as any[];
-          const s = syms.find((x) => x && (x.ref?.id === oid || x.ref?.target?.id === oid));
+          const syms = m.diagrams.contentOf(d.id)?.objects ?? [];
+          const s = syms.find((x) => x && (x.ref?.id === oid || (x.ref?.kind === "shortcut" && x.ref.target?.id === oid)));
           if (s) return { did: d.id, sid: s.id };
         }
         return undefined;
@@ -453,8 +453,8 @@ describe("model tree, dialogs and search", { skip }, () => {
         t.diagnostic(`no symbol found for ${kind} ${o.code}`);
         continue;
       }
-      await page.evaluate(({ did, sid }) => (window as any).goto(did, sid), where);
-      await page.waitForFunction(({ did }) => (window as any).$model.diagrams?.shown?.diagram.id === did, where);
+      await page.evaluate(({ did, sid }) => (window as unknown as TestWindow).goto(did, sid), where);
+      await page.waitForFunction(({ did }) => (window as unknown as TestWindow).$model.diagrams?.shown?.diagram.id === did, where);
       await page.waitForTimeout(100);
       assert.ok(await centredOn(page, where.did, where.sid), `${kind} ${o.code} not centred`);
       const box = (await page.locator("#rightc canvas.dglayer").last().boundingBox())!;
@@ -469,11 +469,11 @@ describe("model tree, dialogs and search", { skip }, () => {
   test("a free text opens from a double click", async (t) => {
     const page = await open(names.texts);
     if (!(await hasDiagramView(page))) return t.skip("the diagram view is not there yet");
-    await page.waitForFunction(() => !!(window as any).$model.diagrams.shown);
+    await page.waitForFunction(() => !!(window as unknown as TestWindow).$model.diagrams.shown);
     // The first free text on the shown diagram, scrolled into the view.
     const found = await page.evaluate(() => {
-      const v = (window as any).$model.diagrams;
-      const r = (v.shown.links as any[]).find((l) => l && l.kind === "region" && l.html !== "" && l.w > 10 && l.h > 10);
+      const v = (window as unknown as TestWindow).$model.diagrams;
+      const r = v.shown!.links.find((l) => l?.kind === "region" && l.html !== "" && l.w > 10 && l.h > 10) as FreeRegion | undefined;
       if (!r) return undefined;
       v.scrollBy(r.x - 40 - v.ox, r.y - 40 - v.oy);
       return { x: r.x + r.w / 2 - v.ox, y: r.y + r.h / 2 - v.oy, html: r.html as string };
@@ -548,11 +548,11 @@ describe("model tree, dialogs and search", { skip }, () => {
       await page.keyboard.press("a");
       if (link > 0) {
         await dialog(page).waitFor({ state: "detached" });
-        await page.waitForFunction(() => (window as any).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
+        await page.waitForFunction(() => (window as unknown as TestWindow).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3));
         assert.equal(await page.locator("#leftc a.nodeSel").count(), 1);
         const [, did, sid] = (await events(page)).find((e) => e[0] === "sdgm" && e.length === 3) as [string, number, number];
         if (await hasDiagramView(page)) {
-          await page.waitForFunction((d) => (window as any).$model.diagrams.shown?.diagram.id === d, did);
+          await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, did);
           assert.ok(await centredOn(page, did, sid), "the symbol is centred");
         }
       } else {
@@ -613,14 +613,14 @@ describe("model tree, dialogs and search", { skip }, () => {
 
     test("search waits for the whole model; an empty input without a last keyword asks for one", async () => {
       await closeDialogs(page);
-      await page.evaluate(() => ((window as any).$page.state.loading = true));
+      await page.evaluate(() => ((window as unknown as TestWindow).$page.state.loading = true));
       await page.keyboard.press("f");
       await page.keyboard.type("x");
       await page.keyboard.press("Enter");
       await page.locator("#msgbox").waitFor();
       assert.equal(await page.locator("#msgbox .msgtext").textContent(), "The function is not available until the data has been loaded.");
       await page.click("#msgbox .msgok");
-      await page.evaluate(() => ((window as any).$page.state.loading = false));
+      await page.evaluate(() => ((window as unknown as TestWindow).$page.state.loading = false));
       assert.equal(await page.locator(".dialog").count(), 0);
 
       const fresh = await open(names.logical);

@@ -5,6 +5,7 @@ import { after, before, describe, test } from "node:test";
 import type { Browser, BrowserContext, Dialog, Page } from "playwright-core";
 import { chromiumPath, launch } from "./helpers/browser";
 import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
+import type { TestWindow } from "./helpers/pagewindow";
 import { setupCode } from "./helpers/session";
 
 const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
@@ -264,6 +265,23 @@ describe("web client against the real server", { skip }, () => {
     await w.page.locator(".dialog table.hist th", { hasText: "No" }).waitFor();
     await w.page.keyboard.press("Escape");
     await dialog.waitFor({ state: "detached" });
+    assert.deepEqual(w.errors, []);
+    await w.page.close();
+  });
+
+  test("the model script loaded a second time makes no second model view", async () => {
+    const w = await open();
+    await w.page.waitForFunction(() => !!(window as unknown as TestWindow).$model);
+    await w.page.evaluate(() => {
+      const t = window as unknown as TestWindow & { $first?: unknown };
+      t.$first = t.$model;
+    });
+    await w.page.addScriptTag({ url: "dm.js" });
+    await w.page.waitForTimeout(300);
+    assert.equal(await w.page.evaluate(() => {
+      const t = window as unknown as TestWindow & { $first?: unknown };
+      return t.$first === t.$model;
+    }), true);
     assert.deepEqual(w.errors, []);
     await w.page.close();
   });

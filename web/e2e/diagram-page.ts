@@ -1,6 +1,7 @@
 // What the diagram tests read from a page: the view's state, symbols in
 // view and pixels of the three layers, all in diagram units.
 import type { Page } from "playwright-core";
+import type { TestWindow } from "./helpers/pagewindow";
 
 export interface ViewInfo {
   shown: number | null;
@@ -23,7 +24,7 @@ export interface ViewInfo {
 
 export function viewInfo(page: Page): Promise<ViewInfo> {
   return page.evaluate(() => {
-    const m = (window as any).$model;
+    const m = (window as unknown as TestWindow).$model;
     const v = m.diagrams;
     const c = v.shown;
     const r = v.container.getBoundingClientRect();
@@ -37,10 +38,10 @@ export function viewInfo(page: Page): Promise<ViewInfo> {
       ratio: v.ratio,
       extent: c ? { ...c.extent } : null,
       thumb: t && t.canvas ? { width: t.width, height: t.height, scale: t.scale } : null,
-      selection: c ? c.selection.map((s: any) => s.id) : [],
+      selection: c ? c.selection.map((s) => s.id) : [],
       draws: v.stats.draws,
       redraw: c ? c.redraw : false,
-      diagrams: [...m.store.objects.values()].filter((o: any) => o.kind === "diagram" && o.loaded).map((o: any) => o.id),
+      diagrams: [...m.store.objects.values()].filter((o) => o.kind === "diagram" && o.loaded).map((o) => o.id),
       left: r.left,
       top: r.top,
     };
@@ -49,7 +50,7 @@ export function viewInfo(page: Page): Promise<ViewInfo> {
 
 /** Shows a diagram through the bus and waits until it is drawn. */
 export async function showAndWait(page: Page, id: number, symbolId?: number): Promise<ViewInfo> {
-  await page.evaluate(([d, s]) => (window as any).$page.bus.post("sdgm", d, s ?? undefined), [id, symbolId ?? null] as const);
+  await page.evaluate(([d, s]) => (window as unknown as TestWindow).$page.bus.post("sdgm", d, s ?? undefined), [id, symbolId ?? null] as const);
   await waitDrawn(page, id);
   return viewInfo(page);
 }
@@ -57,7 +58,7 @@ export async function showAndWait(page: Page, id: number, symbolId?: number): Pr
 export async function waitDrawn(page: Page, id?: number): Promise<void> {
   await page.waitForFunction(
     (want) => {
-      const v = (window as any).$model?.diagrams;
+      const v = (window as unknown as TestWindow).$model?.diagrams;
       const c = v?.shown;
       return !!c && (want === null || c.diagram.id === want) && !c.redraw && v.stats.draws > 0;
     },
@@ -84,18 +85,18 @@ export interface ProbeSymbol {
  */
 export function symbolsInView(page: Page): Promise<ProbeSymbol[]> {
   return page.evaluate(() => {
-    const m = (window as any).$model;
+    const m = (window as unknown as TestWindow).$model;
     const v = m.diagrams;
     const c = v.shown;
     if (!c) return [];
     const vis = { x0: v.ox + 4, y0: v.oy + 4, x1: v.ox + v.width - 20 - 4, y1: v.oy + v.height - 20 - 4 };
-    const all = c.objects.filter(Boolean);
-    const out: any[] = [];
+    const all = c.objects.filter((s) => s !== undefined);
+    const out: ProbeSymbol[] = [];
     for (const s of all) {
       if (![2, 11, 12].includes(s.type) || !s.lfs || (s.lfs.dash >= 2 && s.lfs.dash <= 5)) continue;
       if (s.x < vis.x0 || s.y < vis.y0 || s.x + s.w > vis.x1 || s.y + s.h > vis.y1) continue;
       const near = all.some(
-        (o: any) => o !== s && o.x <= s.x + s.w + 3 && o.x + o.w >= s.x - 3 && o.y <= s.y + s.h + 3 && o.y + o.h >= s.y - 3,
+        (o) => o !== s && o.x <= s.x + s.w + 3 && o.x + o.w >= s.x - 3 && o.y <= s.y + s.h + 3 && o.y + o.h >= s.y - 3,
       );
       if (near) continue;
       const obj = m.store.resolve(s.ref);
@@ -109,8 +110,8 @@ export function symbolsInView(page: Page): Promise<ProbeSymbol[]> {
 export function pixel(page: Page, layer: number, x: number, y: number): Promise<number[]> {
   return page.evaluate(
     ([l, px, py]) => {
-      const v = (window as any).$model.diagrams;
-      const ctx = v.canvases[l].getContext("2d");
+      const v = (window as unknown as TestWindow).$model.diagrams;
+      const ctx = v.canvases[l].getContext("2d")!;
       const d = ctx.getImageData(Math.floor((px - v.ox) * v.ratio), Math.floor((py - v.oy) * v.ratio), 1, 1).data;
       return [d[0], d[1], d[2], d[3]];
     },

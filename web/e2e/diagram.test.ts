@@ -12,6 +12,7 @@ import { hex, pixel, showAndWait, symbolsInView, viewInfo, waitDrawn, type ViewI
 import { chromiumPath, launch } from "./helpers/browser";
 import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
 import { events, openModel, recordEvents, register, uploadModel } from "./helpers/session";
+import type { TestWindow } from "./helpers/pagewindow";
 
 const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
 const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus");
@@ -58,7 +59,7 @@ async function closeDialog(page: Page): Promise<void> {
 }
 
 async function settle(page: Page): Promise<ViewInfo> {
-  await page.waitForFunction(() => !(window as any).$model.diagrams.shown.redraw);
+  await page.waitForFunction(() => !(window as unknown as TestWindow).$model.diagrams.shown!.redraw);
   return viewInfo(page);
 }
 
@@ -129,8 +130,8 @@ describe("diagram view", { skip }, () => {
     // A click on empty canvas clears the selection and its handles.
     const empty = at(v, v.ox + 3, v.oy + 3);
     const hit = await page.evaluate(([x, y]) => {
-      const m = (window as any).$model.diagrams;
-      return m.shown.objects.some((o: any) => o && x >= o.x && x <= o.x + o.w && y >= o.y && y <= o.y + o.h);
+      const m = (window as unknown as TestWindow).$model.diagrams;
+      return m.shown!.objects.some((o) => o && x >= o.x && x <= o.x + o.w && y >= o.y && y <= o.y + o.h);
     }, [v.ox + 3, v.oy + 3]);
     if (!hit) {
       await page.mouse.click(empty.x, empty.y);
@@ -139,7 +140,7 @@ describe("diagram view", { skip }, () => {
       assert.equal((await pixel(page, 2, s.x, s.y))[3], 0);
     }
     await page.mouse.dblclick(centre.x, centre.y);
-    await page.waitForFunction(() => (window as any).$events.length > 0);
+    await page.waitForFunction(() => (window as unknown as TestWindow).$events.length > 0);
     assert.deepEqual(await events(page), [["showent", s.objectId]]);
     // The tree's entity dialog opens on that event.
     await page.locator(".dialog").last().waitFor();
@@ -149,29 +150,29 @@ describe("diagram view", { skip }, () => {
 
   test("wheel, scroll bars, thumbnail and resizing move the view", async () => {
     const { page, errors } = await open(BIG);
-    let v = await viewInfo(page);
+    const v = await viewInfo(page);
     const ext = v.extent!;
     const ax = { min: ext.minX, max: ext.maxX, view: v.width };
     const ay = { min: ext.minY, max: ext.maxY, view: v.height };
     const mid = { x: v.left + 300, y: v.top + 300 };
     await page.mouse.move(mid.x, mid.y);
     await page.mouse.wheel(0, 100);
-    await page.waitForFunction((oy) => (window as any).$model.diagrams.oy !== oy, v.oy);
+    await page.waitForFunction((oy) => (window as unknown as TestWindow).$model.diagrams.oy !== oy, v.oy);
     let now = await settle(page);
     assert.deepEqual([now.ox, now.oy], [v.ox, scrollTarget(v.oy, 100, ay)]);
     // A horizontal step of the same size moves as far.
     await page.mouse.wheel(100, 0);
-    await page.waitForFunction((ox) => (window as any).$model.diagrams.ox !== ox, now.ox);
+    await page.waitForFunction((ox) => (window as unknown as TestWindow).$model.diagrams.ox !== ox, now.ox);
     const after = await settle(page);
     assert.deepEqual([after.ox - now.ox, after.oy], [100, now.oy]);
     // The vertical scroll bar followed: its position is origin minus the lower bound.
-    const bar = await page.evaluate(() => (window as any).$model.diagrams.vbar.scrollTop);
+    const bar = await page.evaluate(() => (window as unknown as TestWindow).$model.diagrams.vbar.scrollTop);
     assert.ok(Math.abs(bar - (after.oy - (ay.min - ay.view + 20))) <= 1, `bar ${bar}`);
     // Moving the horizontal bar moves the origin.
-    await page.evaluate(() => ((window as any).$model.diagrams.hbar.scrollLeft = 250));
-    await page.waitForFunction((ox) => (window as any).$model.diagrams.ox !== ox, after.ox);
+    await page.evaluate(() => ((window as unknown as TestWindow).$model.diagrams.hbar.scrollLeft = 250));
+    await page.waitForFunction((ox) => (window as unknown as TestWindow).$model.diagrams.ox !== ox, after.ox);
     now = await settle(page);
-    const left = await page.evaluate(() => (window as any).$model.diagrams.hbar.scrollLeft);
+    const left = await page.evaluate(() => (window as unknown as TestWindow).$model.diagrams.hbar.scrollLeft);
     assert.equal(now.ox, Math.round(originOfBar(left, ax)));
     // A click on the thumbnail jumps there.
     assert.ok(now.thumb, "a thumbnail");
@@ -179,7 +180,7 @@ describe("diagram view", { skip }, () => {
     const px = Math.round(now.thumb!.width * 0.8);
     const py = Math.round(now.thumb!.height * 0.7);
     await page.mouse.click(box!.x + px, box!.y + py);
-    await page.waitForFunction((ox) => (window as any).$model.diagrams.ox !== ox, now.ox);
+    await page.waitForFunction((ox) => (window as unknown as TestWindow).$model.diagrams.ox !== ox, now.ox);
     now = await settle(page);
     assert.deepEqual([now.ox, now.oy], [Math.round(jumpTarget(px, now.thumb!.width, ax)), Math.round(jumpTarget(py, now.thumb!.height, ay))]);
     const frame = await page.locator(".dgframe").evaluate((f: HTMLElement) => [parseFloat(f.style.left), parseFloat(f.style.top)]);
@@ -187,7 +188,7 @@ describe("diagram view", { skip }, () => {
     assert.ok(Math.abs(frame[1] - (now.oy - ext.minY) * now.thumb!.scale) < 0.01);
     // A smaller window: half a second later the canvases take the new size.
     await page.setViewportSize({ width: 1000, height: 700 });
-    await page.waitForFunction((wd) => (window as any).$model.diagrams.width < wd, now.width, { timeout: 5000 });
+    await page.waitForFunction((wd) => (window as unknown as TestWindow).$model.diagrams.width < wd, now.width, { timeout: 5000 });
     now = await settle(page);
     assert.equal(now.width, 1000 - 202 - 20 + 20);
     assert.equal(now.height, 700 - 35 - 20 + 20);
@@ -199,30 +200,30 @@ describe("diagram view", { skip }, () => {
     const { page, errors } = await open(THREE);
     const { diagrams } = await viewInfo(page);
     const withSymbols = await page.evaluate(
-      (ids) => ids.filter((id) => (window as any).$model.diagrams.constructor && (window as any).$model.store.diagram(id).view.content.objects.length > 1),
+      (ids) => ids.filter((id) => (window as unknown as TestWindow).$model.diagrams.constructor && (window as unknown as TestWindow).$model.diagrams.contentOf(id)!.objects.length > 1),
       diagrams,
     );
     assert.ok(withSymbols.length >= 2, "two diagrams with symbols");
     const [a, b] = withSymbols;
-    let v = await showAndWait(page, a);
-    await page.evaluate(() => (window as any).$model.diagrams.scrollBy(-37, -23));
-    v = await settle(page);
+    await showAndWait(page, a);
+    await page.evaluate(() => (window as unknown as TestWindow).$model.diagrams.scrollBy(-37, -23));
+    let v = await settle(page);
     const scrolled = [v.ox, v.oy];
     await showAndWait(page, b);
     v = await showAndWait(page, a);
     assert.deepEqual([v.ox, v.oy], scrolled);
     // Through "sdgmt", as the lists and the search lead to a symbol.
     const sym = await page.evaluate((id) => {
-      const s = (window as any).$model.store.diagram(id).view.content.objects.filter(Boolean)[0];
+      const s = (window as unknown as TestWindow).$model.diagrams.contentOf(id)!.objects.find((s) => s !== undefined)!;
       return { id: s.id, x: s.x, y: s.y, w: s.w, h: s.h };
     }, a);
-    await page.evaluate(([d, s]) => (window as any).$page.bus.post("sdgmt", d, s), [a, sym.id]);
-    await page.waitForFunction((s) => (window as any).$model.diagrams.shown.selection[0]?.id === s, sym.id);
+    await page.evaluate(([d, s]) => (window as unknown as TestWindow).$page.bus.post("sdgmt", d, s), [a, sym.id]);
+    await page.waitForFunction((s) => (window as unknown as TestWindow).$model.diagrams.shown!.selection[0]?.id === s, sym.id);
     v = await settle(page);
     assert.deepEqual([v.ox, v.oy], [Math.round(sym.x - Math.max((v.width - sym.w) / 2, 0)), Math.round(sym.y - Math.max((v.height - sym.h) / 2, 0))]);
     assert.deepEqual(v.selection, [sym.id]);
     const bars = await page.evaluate(() => {
-      const d = (window as any).$model.diagrams;
+      const d = (window as unknown as TestWindow).$model.diagrams;
       return [d.hbar.scrollLeft, d.vbar.scrollTop];
     });
     const e = v.extent!;
@@ -256,13 +257,13 @@ describe("diagram view", { skip }, () => {
       const s = (await symbolsInView(page)).find((x) => x.objectKind === "entity")!;
       const c = at(v, s.x + s.w / 2, s.y + s.h / 2);
       await tap(c);
-      await page.waitForFunction((id) => (window as any).$model.diagrams.shown.selection[0]?.id === id, s.id);
+      await page.waitForFunction((id) => (window as unknown as TestWindow).$model.diagrams.shown!.selection[0]?.id === id, s.id);
       await tap(c);
-      await page.waitForFunction(() => (window as any).$events.length === 1);
+      await page.waitForFunction(() => (window as unknown as TestWindow).$events.length === 1);
       await closeDialog(page);
       // Two fingers on the symbol.
       await tap(c, { x: c.x + 5, y: c.y + 5 });
-      await page.waitForFunction(() => (window as any).$events.length === 2);
+      await page.waitForFunction(() => (window as unknown as TestWindow).$events.length === 2);
       assert.deepEqual(await events(page), [
         ["showent", s.objectId],
         ["showent", s.objectId],
@@ -275,7 +276,7 @@ describe("diagram view", { skip }, () => {
       await touch("touchStart", [from]);
       await touch("touchMove", [{ x: from.x - 20, y: from.y - 30 }]);
       await touch("touchEnd", []);
-      await page.waitForFunction(([ox, oy]) => (window as any).$model.diagrams.ox !== ox || (window as any).$model.diagrams.oy !== oy, [v.ox, v.oy]);
+      await page.waitForFunction(([ox, oy]) => (window as unknown as TestWindow).$model.diagrams.ox !== ox || (window as unknown as TestWindow).$model.diagrams.oy !== oy, [v.ox, v.oy]);
       const after = await settle(page);
       const e = after.extent!;
       assert.deepEqual(

@@ -25,9 +25,12 @@ function jsonOfSize(n: number): string {
   return "[" + out.join(",") + "]";
 }
 
-let kept: unknown;
-/** The store and decoder of the model the page has open: they keep their objects' shapes alive, as in the browser. */
-let resident: unknown;
+/**
+ * last: what the latest decoding or parse made, alive until the next one;
+ * resident: the store and decoder of the model the page has open, which
+ * keep their objects' shapes alive, as in the browser.
+ */
+const held: { last?: unknown; resident?: unknown } = {};
 function decodeOnce(): number {
   const store = new ModelStore();
   const decoder = new Decoder(store, { send() {}, post() {} }, diagramReaders(store));
@@ -35,17 +38,17 @@ function decodeOnce(): number {
   paragraphs.forEach((p, i) => decoder.decode(i === 0 ? p.slice(4) : p));
   const spent = performance.now() - t;
   if (decoder.errors.length) throw new Error(decoder.errors.join("; "));
-  kept = [store, decoder];
+  held.last = [store, decoder];
   return spent;
 }
 decodeOnce();
-resident = kept;
+held.resident = held.last;
 if (process.env.ALLOC) {
   // With a young generation large enough that no collection runs inside
   // one decoding (--max-semi-space-size=512 --expose-gc): the heap's growth
   // is what a decoding allocates, and what a collection leaves is the store.
   for (let i = 0; i < 3; i++) decodeOnce();
-  kept = undefined;
+  held.last = undefined;
   gc();
   const h0 = process.memoryUsage().heapUsed;
   decodeOnce();
@@ -59,23 +62,25 @@ const json = jsonOfSize(paragraphs.reduce((a, p) => a + p.length, 0));
 const med = (a: number[]) => [...a].sort((x, y) => x - y)[a.length >> 1];
 const dec: number[] = [];
 const par: number[] = [];
-for (let i = 0; i < 3; i++) decodeOnce(), JSON.parse(json);
+for (let i = 0; i < 3; i++) {
+  decodeOnce();
+  JSON.parse(json);
+}
 for (let i = 0; i < Number(runsArg); i++) {
-  kept = undefined;
+  held.last = undefined;
   gc();
   dec.push(decodeOnce());
-  kept = undefined;
+  held.last = undefined;
   gc();
   const t = performance.now();
-  kept = JSON.parse(json);
+  held.last = JSON.parse(json);
   par.push(performance.now() - t);
 }
-kept = undefined;
+held.last = undefined;
 gc();
 const base = process.memoryUsage().heapUsed;
 decodeOnce();
 gc();
 const storeBytes = process.memoryUsage().heapUsed - base;
-kept = undefined;
-void kept, resident;
+held.last = undefined;
 console.log(`decode median ${med(dec).toFixed(1)} ms (min ${Math.min(...dec).toFixed(1)}), JSON.parse median ${med(par).toFixed(1)} ms (min ${Math.min(...par).toFixed(1)}), ratio ${(med(dec) / med(par)).toFixed(2)} (min ${(Math.min(...dec) / Math.min(...par)).toFixed(2)}); store ${(storeBytes / 1e6).toFixed(1)} MB`);

@@ -11,6 +11,7 @@ import { existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 
 import { join } from "node:path";
 import { Decoder, ModelStore } from "../src/decode";
 import { diagramReaders } from "../src/diagram/read";
+import { contentOf } from "../src/diagram/types";
 
 /** Caches made on demand, not content. */
 const SKIP = new Set(["byId", "byCode"]);
@@ -64,6 +65,10 @@ function dumpStore(store: ModelStore, errors: string[], warnings: string[]): str
   };
   lines.push(JSON.stringify({ errors, warnings, root: store.root?.id, displayChoice: store.displayChoice }));
   for (const [p, m] of parts) for (const [id, o] of m) lines.push(`${p}#${id} ` + JSON.stringify(val(o, `${p}#${id}`, true)));
+  // The diagram view's part of each diagram: its symbols.
+  for (const o of store.objects.values()) {
+    if (o.kind === "diagram") lines.push(`c#${o.id} ` + JSON.stringify(val(contentOf(o), `c#${o.id}`, true)));
+  }
   return lines.join("\n") + "\n";
 }
 

@@ -2,10 +2,19 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { EventBus } from "../src/shared/bus";
 
+interface TestEvents {
+  e: [x?: string];
+  k: [];
+  a: [];
+  b: [];
+  c: [];
+  d: [];
+}
+
 /** A bus whose "later" runs only when the test says so. */
 function manualBus() {
   const pending: (() => void)[] = [];
-  const bus = new EventBus((run) => pending.push(run));
+  const bus = new EventBus<TestEvents>((run) => pending.push(run));
   const flush = () => {
     while (pending.length) pending.shift()!();
   };
@@ -18,14 +27,14 @@ describe("event bus", () => {
     const got: string[] = [];
     bus.on("e", (x) => void got.push("a" + x));
     bus.on("e", (x) => void got.push("b" + x));
-    bus.send("e", 1);
+    bus.send("e", "1");
     assert.deepEqual(got, ["a1", "b1"]);
   });
 
   test("post delivers after the current step, in order of posting", () => {
     const { bus, flush } = manualBus();
     const got: string[] = [];
-    bus.on("e", (x) => void got.push(x));
+    bus.on("e", (x) => void got.push(x ?? ""));
     bus.post("e", "first");
     bus.post("e", "second");
     got.push("now");

@@ -18,7 +18,6 @@ const tests = readdirSync(here)
 const cache = join(here, "..", "node_modules", ".cache");
 mkdirSync(cache, { recursive: true });
 const out = mkdtempSync(join(cache, "vantorel-tests-"));
-let status = 1;
 try {
   await build({
     entryPoints: tests.map((f) => join(here, f)),
@@ -39,8 +38,7 @@ try {
     stdio: "inherit",
     env: { ...process.env, VANTOREL_WEB_DIR: join(here, "..") },
   });
-  status = r.status ?? 1;
+  process.exitCode = r.status ?? 1;
 } finally {
   rmSync(out, { recursive: true, force: true });
 }
-process.exit(status);

@@ -6,7 +6,17 @@ import type { BrowserContext, Page } from "playwright-core";
 
 export const PASSWORD = "s3cret";
 
-async function json(r: { status(): number; text(): Promise<string> }, what: string): Promise<any> {
+/** The members of the server's JSON replies that the tests read. */
+interface Reply {
+  result?: number;
+  fileid?: number;
+  dealseq?: number;
+  state?: number;
+  progress?: number;
+  message?: string;
+}
+
+async function json(r: { status(): number; text(): Promise<string> }, what: string): Promise<Reply> {
   const body = await r.text();
   if (r.status() !== 200) throw new Error(`${what}: status ${r.status()} ${body}`);
   return JSON.parse(body);
@@ -53,7 +63,7 @@ export async function uploadModel(context: BrowserContext, url: string, path: st
   for (;;) {
     const p = await json(await req.get(`${url}/g?fileid=${up.fileid}&dealseq=${up.dealseq}`), "progress");
     if (p.state === 2) throw new Error(`conversion of ${name} failed: ${p.message}`);
-    if (p.progress === 100) return up.fileid;
+    if (p.progress === 100) return up.fileid!;
     if (Date.now() > deadline) throw new Error(`conversion of ${name} did not end`);
     await new Promise((r) => setTimeout(r, 300));
   }

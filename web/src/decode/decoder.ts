@@ -14,18 +14,17 @@ import {
   readTraceLink,
   readUser,
 } from "./logical";
-import { FieldScratch } from "./fields";
 import { orderPackageTree } from "./ordering";
 import { readAnyReference, readProcedure, readSequence, readTable, readView } from "./physical";
-import { Reader, ShortTexts } from "./reader";
+import { Reader } from "./reader";
 import type { Entity, ModelObject, Package, Table } from "./records";
 import type { ModelStore } from "./store";
 import { readStyles } from "./styles";
 
-/** The part of the page's event bus the decoder raises events on. */
+/** The part of the page's event bus the decoder raises events on: "testf" when the styles have arrived, "stree" after the packages. */
 export interface DecodeEvents {
-  send(name: string, ...args: unknown[]): void;
-  post(name: string, ...args: unknown[]): void;
+  send(name: "testf"): void;
+  post(name: "stree"): void;
 }
 
 export const BLOCK = {
@@ -92,7 +91,7 @@ export class Decoder {
     private readonly events: DecodeEvents,
     readonly diagrams: DiagramReaders = {},
   ) {
-    this.reader = new Reader(store, new ShortTexts(), new FieldScratch());
+    this.reader = new Reader(store);
   }
 
   /** Reads one paragraph (or the rest of paragraph 0) completely. */
@@ -159,7 +158,7 @@ export class Decoder {
     const read = OBJECT_READERS[kind];
     while (r.pos < end) {
       const obj = this.record(r, end, read);
-      if (obj) this.offer(obj);
+      if (obj) this.addObject(obj);
     }
     if (kind === BLOCK.packages) {
       orderPackageTree(store);
@@ -167,7 +166,8 @@ export class Decoder {
     }
   }
 
-  private offer(obj: ModelObject): void {
+  /** Adds a record to the store unless its id is taken; an entity or table joins its package's members. */
+  private addObject(obj: ModelObject): void {
     const store = this.store;
     if (!store.add(obj)) return;
     if (obj.kind === "package") {

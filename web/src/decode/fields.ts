@@ -20,13 +20,11 @@ export interface HasFields {
 }
 
 /**
- * The tags a record kind reads itself (nested records, member lists),
- * those its ways mark OWN: the value lies between r.pos and r.valueEnd.
- * Returns false to drop the field. A plain function, not a closure, so
- * that reading a record makes no functions; called for its tags only, so
- * that the other fields pay for no call.
+ * Reads the tags a record kind reads itself (nested records, member
+ * lists), those its ways mark OWN: the value lies between r.pos and
+ * r.valueEnd. Called for those tags only.
  */
-export type OwnTags<T> = (r: Reader, rec: T, tag: number) => boolean;
+export type OwnTags<T> = (r: Reader, rec: T, tag: number) => void;
 
 /** Bits of CLASS: a character escapeHtml changes. */
 export const ESCAPED = 1;
@@ -77,88 +75,31 @@ export function escapeAt(s: string, from: number, to: number, mask: number): str
   return out;
 }
 
-/** Marks the slots of a field scratch that no field has written. */
-const UNSET = Symbol("unset") as unknown as Field;
-/** Tags are 5 bits. */
-const TAGS = 32;
-
 /**
- * Scratch lists of fields, one per nesting depth (a column is read while
- * its table is): a record's fields are gathered in the scratch of its depth
- * and copied once, at their exact length, into the record at its end, so
- * reading a record leaves no grown list behind.
- */
-export class FieldScratch {
-  private readonly lists: Field[][] = [];
-  depth = 0;
-  enter(): Field[] {
-    let f = this.lists[this.depth++];
-    if (f === undefined) f = this.lists[this.depth - 1] = new Array<Field>(TAGS).fill(UNSET);
-    return f;
-  }
-  /** The fields written since enter() (none at top or above), holes where none was, and the scratch emptied. */
-  leave(f: Field[], top: number): Field[] {
-    this.depth--;
-    let n = top;
-    while (n > 0 && f[n - 1] === UNSET) n--;
-    if (n === 0) return [];
-    const out = new Array<Field>(n);
-    for (let i = 0; i < n; i++) {
-      const v = f[i];
-      if (v !== UNSET) {
-        out[i] = v;
-        f[i] = UNSET;
-      }
-    }
-    return out;
-  }
-  /** After a failed record: the scratch of its depth emptied. */
-  abandon(f: Field[]): void {
-    this.depth--;
-    f.fill(UNSET);
-  }
-}
-
-/**
- * Reads the fields up to end into rec.f. While they are read rec.f is the
- * scratch of this depth (the own tags may write anywhere in it, as a
- * domain does), and the record gets its exact list at the end.
+ * Reads the fields up to end into rec.f, each at its tag: the own tags may
+ * write anywhere in it (a domain's fields land in those of its column).
+ * The record keeps an exact copy (see exact).
  */
 export function readFields<T extends HasFields>(r: Reader, end: number, rec: T, ways: Ways, own?: OwnTags<T>): void {
-  const scratch = r.fields;
-  const f = scratch.enter();
+  const f: Field[] = [];
   rec.f = f;
-  /** Above the last slot written. */
-  let top = 0;
-  try {
-    while (r.pos < end) {
-      const tag = r.field(end);
-      const valueEnd = r.valueEnd;
-      const way = ways[tag];
-      if (way === undefined) {
-        r.pos = valueEnd;
-        continue;
-      }
-      if (tag >= top) top = tag + 1;
-      if (way === OWN) {
-        top = TAGS;
-        if (own !== undefined) own(r, rec, tag);
-      } else if (way === NUMBER) {
-        const n = r.int();
-        if (n === n) f[tag] = n;
-      } else {
-        const add = r.escaped(r.pos, valueEnd, way === LINES);
-        const old = f[tag];
-        f[tag] = typeof old === "string" ? old + add : add;
-      }
-      r.pos = valueEnd;
+  while (r.pos < end) {
+    const tag = r.field(end);
+    const valueEnd = r.valueEnd;
+    const way = ways[tag];
+    if (way === OWN) {
+      if (own !== undefined) own(r, rec, tag);
+    } else if (way === NUMBER) {
+      const n = r.int();
+      if (n === n) f[tag] = n;
+    } else if (way !== undefined) {
+      const add = r.escaped(r.pos, valueEnd, way === LINES);
+      const old = f[tag];
+      f[tag] = typeof old === "string" ? old + add : add;
     }
-  } catch (e) {
-    scratch.abandon(f);
-    rec.f = [];
-    throw e;
+    r.pos = valueEnd;
   }
-  rec.f = scratch.leave(f, top);
+  rec.f = exact(f);
 }
 
 /** A shared empty list for records' lists that stay empty; never added to in place. */
@@ -185,10 +126,10 @@ export function exact<T>(list: T[]): T[] {
   return list.length === 0 ? list : list.slice();
 }
 
-/** Tags 0..n-1 all read the same way. */
-export function ways(...spec: [from: number, to: number, way: Way][]): Way[] {
+/** Ways by tag from ranges of tags read the same way, each from and to included. */
+export function ways(...ranges: [from: number, to: number, way: Way][]): Way[] {
   const out: Way[] = [];
-  for (const [from, to, way] of spec) for (let t = from; t <= to; t++) out[t] = way;
+  for (const [from, to, way] of ranges) for (let t = from; t <= to; t++) out[t] = way;
   return out;
 }
 

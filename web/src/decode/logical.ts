@@ -34,10 +34,9 @@ const RELATIONSHIP_WAYS = ways([0, 6, TEXT], [16, 16, OWN]);
 const TWO_WAYS = ways([0, 1, TEXT]);
 const SHORTCUT_WAYS = ways([0, 2, TEXT]);
 
-function domainTags(r: Reader, d: Domain, tag: number): boolean {
-  if (tag !== 12) return false;
+function domainTags(r: Reader, d: Domain, tag: number): void {
+  if (tag !== 12) return;
   d.values.push(valueEntry(r.raw()));
-  return true;
 }
 
 export function readDomain(r: Reader, end: number): Domain {
@@ -57,19 +56,17 @@ function diagramRef(r: Reader): DiagramRef {
   return { id, name: escapeHtml(r.raw()) };
 }
 
-function packageTags(r: Reader, p: Package, tag: number): boolean {
+function packageTags(r: Reader, p: Package, tag: number): void {
   switch (tag) {
     case 20:
       p.diagrams.push(diagramRef(r));
-      return true;
+      return;
     case 21:
       p.children.push(r.hex(4, r.valueEnd));
-      return true;
+      return;
     case 22:
       p.defaultDiagram = diagramRef(r);
-      return true;
   }
-  return false;
 }
 
 export function readPackage(r: Reader, end: number): Package {
@@ -101,12 +98,11 @@ export function takeDomain(rec: Checked, r: Reader, at: number): void {
  * go to the record's own from tag `at`; 17 is a value-list entry, kept
  * only without a domain (the domain's list is shared, never extended).
  */
-export function checkedTag(r: Reader, rec: Checked, tag: number, at: number): boolean {
+export function checkedTag(r: Reader, rec: Checked, tag: number, at: number): void {
   if (tag === 16) takeDomain(rec, r, at);
   else if (tag === 17) {
     if (!rec.domain) addValue(rec, valueEntry(r.raw()));
-  } else return false;
-  return true;
+  }
 }
 
 const attributeTags = (r: Reader, a: Attribute, tag: number) => checkedTag(r, a, tag, 4);
@@ -153,20 +149,17 @@ export function pickMembers<T extends { id: number }>(
 function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
   const idf = new Identifier(r.hex(4, end), r.hex(1, end) === 1);
   readFields(r, end, idf, IDENTIFIER_WAYS, (r, idf, tag) => {
-    if (tag !== 16) return false;
+    if (tag !== 16) return;
     idf.attrs = pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
-    return true;
   });
   idf.attrs = exactList(idf.attrs);
   return idf;
 }
 
-function entityTags(r: Reader, e: Entity, tag: number): boolean {
+function entityTags(r: Reader, e: Entity, tag: number): void {
   if (tag === 16) {
     e.attributes.push(readAttribute(r, r.valueEnd));
   } else if (tag === 17) e.identifiers = addTo(e.identifiers, readIdentifier(r, r.valueEnd, e));
-  else return false;
-  return true;
 }
 
 export function readEntity(r: Reader, end: number): Entity {
@@ -183,10 +176,9 @@ export function readJoin(r: Reader, end: number): Join {
   return j;
 }
 
-function relationshipTags(r: Reader, rel: Relationship, tag: number): boolean {
-  if (tag !== 16) return false;
+function relationshipTags(r: Reader, rel: Relationship, tag: number): void {
+  if (tag !== 16) return;
   rel.joins = addTo(rel.joins, readJoin(r, r.valueEnd));
-  return true;
 }
 
 export function readRelationship(r: Reader, end: number): Relationship {

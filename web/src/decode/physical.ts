@@ -63,9 +63,8 @@ function readColumn(r: Reader, end: number): Column {
 function readKey(r: Reader, end: number, table: Table): Key {
   const k = new Key(r.hex(4, end), r.hex(1, end) === 1);
   readFields(r, end, k, KEY_WAYS, (r, k, tag) => {
-    if (tag !== 16) return false;
+    if (tag !== 16) return;
     k.columns = pickMembers(r, r.valueEnd, table.columns, () => table.colById, k.columns);
-    return true;
   });
   k.columns = exactList(k.columns);
   return k;
@@ -95,26 +94,24 @@ function columnMask(col: Column): number {
   return m;
 }
 
-function tableTags(r: Reader, t: Table, tag: number): boolean {
+function tableTags(r: Reader, t: Table, tag: number): void {
   const end = r.valueEnd;
   switch (tag) {
     case 11: {
       const col = readColumn(r, end);
       t.columns.push(col);
       t.mask |= columnMask(col);
-      return true;
+      return;
     }
     case 12:
       t.keys = addTo(t.keys, readKey(r, end, t));
-      return true;
+      return;
     case 13:
       t.indexes = addTo(t.indexes, readIndex(r, end));
-      return true;
+      return;
     case 14:
       t.triggers = addTo(t.triggers, readTrigger(r, end));
-      return true;
   }
-  return false;
 }
 
 export function readTable(r: Reader, end: number): Table {
@@ -127,13 +124,12 @@ export function readTable(r: Reader, end: number): Table {
   return t;
 }
 
-function viewTags(r: Reader, v: View, tag: number): boolean {
-  if (tag !== 16) return false;
+function viewTags(r: Reader, v: View, tag: number): void {
+  if (tag !== 16) return;
   const end = r.valueEnd;
   const vc = new ViewColumn(r.hex(4, end));
   readFields(r, end, vc, VCOLUMN_WAYS);
   v.columns.push(vc);
-  return true;
 }
 
 export function readView(r: Reader, end: number): View {
@@ -149,10 +145,9 @@ function tableOrView(store: ModelStore, id: Field): Table | View | undefined {
   return store.getKind(id, "table") ?? store.getKind(id, "view");
 }
 
-function joinTags(r: Reader, ref: Reference | ViewReference, tag: number): boolean {
-  if (tag !== 16) return false;
+function joinTags(r: Reader, ref: Reference | ViewReference, tag: number): void {
+  if (tag !== 16) return;
   ref.joins = addTo(ref.joins, readJoin(r, r.valueEnd));
-  return true;
 }
 
 /** One entry of a reference block: "1" reference, "2" view reference. */

@@ -4,7 +4,7 @@
 // Lengths in the format count code points; a paragraph without surrogates
 // (nearly all) maps them one to one onto string positions.
 import { DecodeError, hasPairs, hexAt, isLow } from "./cursor";
-import { CLASS, ESCAPED, FieldScratch, LINE, WIDE, escapeAt } from "./fields";
+import { CLASS, ESCAPED, LINE, WIDE, escapeAt } from "./fields";
 import type { ModelStore } from "./store";
 
 /** Texts this long or shorter are shared (see ShortTexts). */
@@ -69,8 +69,8 @@ export class ShortTexts {
 
   /**
    * As get, for a text that is kept escaped: undefined when it holds a
-   * character that escaping changes (see needsEscape in fields.ts), found
-   * out in the same pass.
+   * character that escaping changes (see CLASS in fields.ts), found out in
+   * the same pass.
    */
   getPlain(s: string, from: number, to: number, lines: boolean): string | undefined {
     return this.take(s, from, to, lines ? ESCAPED | LINE : ESCAPED);
@@ -138,8 +138,6 @@ export class Reader {
   constructor(
     readonly store: ModelStore,
     private readonly shortTexts = new ShortTexts(),
-    /** Where records gather their fields while they are read (see readFields). */
-    readonly fields = new FieldScratch(),
   ) {}
 
   /** Reads s from its beginning. */

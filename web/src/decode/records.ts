@@ -348,8 +348,6 @@ export class Diagram {
   defaults = "";
   /** Symbol texts by field type, in order of arrival, for readers that come later. */
   pending: [type: number, text: string][] = [];
-  /** Room for the diagram view's own data. */
-  view: Record<string, unknown> = {};
   constructor(readonly id: number) {}
 }
 

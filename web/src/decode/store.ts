@@ -12,8 +12,6 @@ export class ModelStore {
   readonly symbolFontStyles = new Map<number, SymbolFontStyle>();
   readonly lineFillStyles = new Map<number, LineFillStyle>();
   readonly filterStyles = new Map<number, FilterStyle>();
-  /** Nodes of the model tree standing for diagrams, kept by the tree. */
-  readonly diagramNodes = new Map<number, unknown>();
   /** The first package decoded. */
   root?: Package;
   /** 0: objects are titled by name, 1: by code. */

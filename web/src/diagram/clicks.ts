@@ -1,7 +1,8 @@
 // What a click, a tap or a double click on the diagram does.
 import type { ModelStore } from "../decode";
+import type { DetailEvent } from "../shared/events";
 import { hitLink, hitObject, linkHit } from "./hit";
-import type { AnySymbol, DiagramContent, Pt } from "./types";
+import type { AnySymbol, DiagramContent, FreeRegion, Pt } from "./types";
 
 export type Modifier = "none" | "shift" | "alt";
 
@@ -38,13 +39,15 @@ export function click(selection: readonly AnySymbol[], hit: AnySymbol | undefine
 }
 
 /** The event and argument that open the details of a symbol, or none. */
-export function detailEvent(store: ModelStore, s: AnySymbol): [string, unknown] | undefined {
+export type DetailOpening = [event: DetailEvent | "sdgmt", id: number] | [event: "showfpr", shape: FreeRegion];
+
+export function detailEvent(store: ModelStore, s: AnySymbol): DetailOpening | undefined {
   if (s.kind === "region") return ["showfpr", s];
   if (s.kind === "line") return undefined;
   const o = store.resolve(s.ref);
   if (!o) return undefined;
   if (s.kind === "object") {
-    const ev: { [k: string]: string } = {
+    const ev: { [k: string]: DetailEvent | "sdgmt" } = {
       entity: "showent",
       package: "showpckg",
       table: "showtable",
@@ -54,7 +57,7 @@ export function detailEvent(store: ModelStore, s: AnySymbol): [string, unknown] 
     };
     return ev[o.kind] ? [ev[o.kind], o.id] : undefined;
   }
-  const ev: { [k: string]: string } = { relationship: "showrela", reference: "showref", vreference: "showvref" };
+  const ev: { [k: string]: DetailEvent } = { relationship: "showrela", reference: "showref", vreference: "showvref" };
   return ev[o.kind] ? [ev[o.kind], o.id] : undefined;
 }
 

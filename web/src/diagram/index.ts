@@ -1,7 +1,7 @@
 // The diagram view in the model view: reads the diagram records, shows
-// diagrams on "sdgm", and offers showDiagram to the page.
+// diagrams on "sdgm", and gives the page showDiagram.
 import type { Decoder, ModelStore } from "../decode";
-import type { PageContext } from "../shared/page";
+import { IMAGE_DIR, type PageContext } from "../shared/page";
 import { addDiagramStyle } from "./css";
 import { dropPictures } from "./draw_object";
 import { prepareFonts } from "./fonts";
@@ -32,8 +32,14 @@ function sizePanels(): void {
   set("#topmenu", { width: w - 202 + "px" });
 }
 
+export interface InstalledDiagramView {
+  view: CanvasView;
+  /** Shows a loaded diagram, or tells the user to wait for it. */
+  showDiagram(id: number): void;
+}
+
 /** Puts the diagram view into the right panel of the model view. */
-export function installDiagramView(page: PageContext, store: ModelStore, decoder: Decoder, right: HTMLElement): CanvasView {
+export function installDiagramView(page: PageContext, store: ModelStore, decoder: Decoder, right: HTMLElement): InstalledDiagramView {
   addDiagramStyle(document);
   const bus = page.bus;
   const view = new CanvasView(right, {
@@ -44,7 +50,7 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
   });
   installInput(view);
   if (isMac) installSwipeGuard(document);
-  loadPictures(window.dir || "/static/img/", () => {
+  loadPictures(IMAGE_DIR, () => {
     dropPictures();
     view.refresh();
   });
@@ -75,7 +81,5 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
     if (d?.loaded) bus.post("sdgm", id);
     else page.msgbox.show(NOT_LOADED);
   };
-  window.showDiagram = showDiagram;
-  bus.on("showDiagram", showDiagram);
-  return view;
+  return { view, showDiagram };
 }

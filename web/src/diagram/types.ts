@@ -1,5 +1,5 @@
 // What the diagram view keeps per diagram: the symbols read from the
-// diagram record, the extent, the selection and the redraw queues.
+// diagram record, the extent, the selection and the drawing queues.
 import type { Diagram, FontStyle, LineFillStyle, ModelObject, SymbolFontStyle } from "../decode";
 
 export interface Pt {
@@ -246,19 +246,16 @@ export class DiagramContent {
   /** Links and free symbols by id (ids from 1). */
   readonly links: (LinkLike | undefined)[] = [];
   readonly extent: Extent = { minX: 10000, minY: 10000, maxX: -10000, maxY: -10000 };
-  /** Selected symbols in order of selection; state 1 while not empty. */
+  /** Selected symbols in order of selection. */
   readonly selection: AnySymbol[] = [];
   remembered?: Pt;
   thumbnail?: Thumbnail;
   /** Per layer: whether the whole viewport is to be cleared, and what to draw. */
   readonly clears: [boolean, boolean, boolean] = [false, false, false];
   readonly queues: [LinkLike[], ObjectSymbol[], AnySymbol[]] = [[], [], []];
+  /** Something is queued and waits for its animation frame. */
   redraw = false;
   constructor(readonly diagram: Diagram) {}
-
-  get state(): 0 | 1 {
-    return this.selection.length > 0 ? 1 : 0;
-  }
 
   widen(x: number, y: number, w: number, h: number): void {
     const e = this.extent;
@@ -277,12 +274,18 @@ export class DiagramContent {
   }
 }
 
+/**
+ * The diagram view's part of each diagram, beside the store rather than on
+ * its records: it goes when the store's diagram goes.
+ */
+const contents = new WeakMap<Diagram, DiagramContent>();
+
 /** The content of a diagram, made on first need. */
 export function contentOf(d: Diagram): DiagramContent {
-  let c = d.view.content as DiagramContent | undefined;
+  let c = contents.get(d);
   if (!c) {
     c = new DiagramContent(d);
-    d.view.content = c;
+    contents.set(d, c);
   }
   return c;
 }

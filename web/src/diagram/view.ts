@@ -1,7 +1,8 @@
 // The canvas view: three stacked canvases (links and free shapes, object
 // symbols, selection marks) that show one diagram at its own scale, the
-// scroll bars, the thumbnail, and the redraw loop driven by animation frames.
-import type { EventBus } from "../shared/bus";
+// scroll bars and the thumbnail. Whatever changes the picture queues the
+// symbols to draw and asks for an animation frame, which draws them.
+import type { PageBus } from "../shared/events";
 import { detailEvent } from "./clicks";
 import { drawFreeLine, drawRegion } from "./draw_free";
 import { drawLink } from "./draw_link";
@@ -22,7 +23,7 @@ export const MARGIN = 20;
 export const FRAME_MS = 16;
 
 export interface ViewEnv extends DrawEnv {
-  readonly bus: EventBus;
+  readonly bus: PageBus;
 }
 
 /** Timing of the drawings, for benchmarks and tests. */
@@ -58,9 +59,11 @@ export class CanvasView {
   width = 0;
   height = 0;
   shown?: DiagramContent;
-  active = false;
+  /** Shown in the page at least once: from then on it draws and follows resizes. */
+  shownOnce = false;
   private lastDraw = -Infinity;
-  private looping = false;
+  /** An animation frame is asked for. */
+  private frameAsked = false;
   private expectLeft = -1;
   private expectTop = -1;
   private resizePending = false;
@@ -84,14 +87,11 @@ export class CanvasView {
     this.vbar.addEventListener("scroll", () => this.onBar(false));
   }
 
-  /** Shows the view if hidden; this starts the redraw loop. */
+  /** Shows the view if hidden, and draws what is queued. */
   showView(): void {
     if (!this.root.isConnected) this.parent.append(this.root);
-    this.active = true;
-    if (!this.looping) {
-      this.looping = true;
-      requestAnimationFrame((t) => this.loop(t));
-    }
+    this.shownOnce = true;
+    this.askFrame();
   }
 
   // --- size ---
@@ -115,7 +115,7 @@ export class CanvasView {
 
   /** "resized": half a second later, measure again and fit canvases, bars and thumbnail. */
   resized(): void {
-    if (this.resizePending || !this.active) return;
+    if (this.resizePending || !this.shownOnce) return;
     this.resizePending = true;
     setTimeout(() => {
       this.resizePending = false;
@@ -234,6 +234,12 @@ export class CanvasView {
 
   // --- showing ---
 
+  /** The content of a diagram of the store, for tests and benchmarks. */
+  contentOf(id: number): DiagramContent | undefined {
+    const d = this.env.store.diagram(id);
+    return d && contentOf(d);
+  }
+
   /** "sdgm": shows a diagram, centred on a symbol when one is named. */
   show(id: number, symbolId?: number): void {
     this.showView();
@@ -282,7 +288,7 @@ export class CanvasView {
     s.mark = markOf(s);
     c.selection.push(s);
     c.queues[2].push(s);
-    c.redraw = true;
+    this.queued(c);
   }
 
   clearSelection(): void {
@@ -292,7 +298,7 @@ export class CanvasView {
     c.selection.length = 0;
     c.clears[2] = true;
     c.queues[2].length = 0;
-    c.redraw = true;
+    this.queued(c);
   }
 
   unselect(s: AnySymbol): void {
@@ -304,13 +310,14 @@ export class CanvasView {
     s.mark = undefined;
     c.clears[2] = true;
     c.queues[2] = c.selection.slice();
-    c.redraw = true;
+    this.queued(c);
   }
 
   /** Opens the details of a symbol, as a double click does. */
   open(s: AnySymbol): void {
     const ev = detailEvent(this.env.store, s);
-    if (ev) this.env.bus.post(ev[0], ev[1]);
+    if (ev?.[0] === "showfpr") this.env.bus.post(ev[0], ev[1]);
+    else if (ev) this.env.bus.post(ev[0], ev[1]);
   }
 
   // --- drawing ---
@@ -332,26 +339,39 @@ export class CanvasView {
     c.queues[0] = bottom;
     c.queues[1] = middle;
     c.queues[2] = c.selection.slice();
-    c.redraw = true;
+    this.queued(c);
   }
 
-  private loop(t: number): void {
-    if (!this.active) {
-      this.looping = false;
+  /** Something is queued on c: it is drawn in the next animation frame. */
+  private queued(c: DiagramContent): void {
+    c.redraw = true;
+    this.askFrame();
+  }
+
+  private askFrame(): void {
+    if (this.frameAsked || !this.shownOnce) return;
+    this.frameAsked = true;
+    requestAnimationFrame((t) => this.onFrame(t));
+  }
+
+  /** Draws the queues of the shown diagram, at most once per FRAME_MS. */
+  private onFrame(t: number): void {
+    this.frameAsked = false;
+    const c = this.shown;
+    // Drawn already, by a direct call of draw, or queued for another diagram.
+    if (!c || !c.redraw) return;
+    if (t - this.lastDraw < FRAME_MS) {
+      this.askFrame();
       return;
     }
-    const c = this.shown;
-    if (c && c.redraw && t - this.lastDraw >= FRAME_MS) {
-      this.lastDraw = t;
-      const start = performance.now();
-      this.draw(c);
-      const spent = performance.now() - start;
-      this.stats.frames.push(spent);
-      if (this.stats.frames.length > 2000) this.stats.frames.shift();
-      this.stats.draws++;
-      if (this.stats.firstDrawn === undefined) this.stats.firstDrawn = performance.now();
-    }
-    requestAnimationFrame((t2) => this.loop(t2));
+    this.lastDraw = t;
+    const start = performance.now();
+    this.draw(c);
+    const spent = performance.now() - start;
+    this.stats.frames.push(spent);
+    if (this.stats.frames.length > 2000) this.stats.frames.shift();
+    this.stats.draws++;
+    if (this.stats.firstDrawn === undefined) this.stats.firstDrawn = performance.now();
   }
 
   /** Draws and empties the queues: bottom, middle, top layer. */

@@ -13,4 +13,4 @@ export function langOf(ctx: ViewContext): LangIndex {
 }
 
 /** Closes the dialogs that a jump to a symbol leaves behind. */
-export const HIDE_FOR_GOTO = "gotohide";
+export const HIDE_FOR_GOTO = "gotohide" as const;

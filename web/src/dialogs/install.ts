@@ -1,12 +1,13 @@
 // The detail dialogs, the list dialog and the jump to a symbol, wired to
 // the events that the diagram view, the tree and the search raise.
 import type { ModelObject } from "../decode/records";
+import type { DetailEvent } from "../shared/events";
 import type { ViewContext } from "./context";
 import { HIDE_FOR_GOTO } from "./context";
 import type { DetailDialog } from "./detail";
 import { EntityDialog } from "./entity";
 import { FreeTextDialog, type FreeShapeLike } from "./freetext";
-import { ERR_1080 } from "./labels";
+import { NOT_OF_KIND } from "./labels";
 import { RelationshipDialog, ReferenceDialog, ViewReferenceDialog } from "./links";
 import { ListDialog, type ListKind } from "./list";
 import { PackageDialog } from "./package";
@@ -24,6 +25,10 @@ export interface Dialogs {
   entity: EntityDialog;
   table: TableDialog;
   list: ListDialog;
+  /** The list dialog of a package's tables (kind 1) or entities (kind 2). */
+  showList(kind: number, packageId: number): void;
+  /** Closes the dialogs in the way and shows the symbol in its diagram. */
+  goto(diagramId: number, symbolId: number): void;
 }
 
 export function installDialogs(ctx: ViewContext): Dialogs {
@@ -32,13 +37,13 @@ export function installDialogs(ctx: ViewContext): Dialogs {
   const store = ctx.store;
 
   const detail = <K extends ModelObject["kind"], D extends DetailDialog<Extract<ModelObject, { kind: K }>>>(
-    event: string,
+    event: DetailEvent,
     kind: K,
     dialog: D,
   ): D => {
     bus.on(event, (id: number) => {
       const obj = typeof id === "number" ? store.getKind(id, kind) : undefined;
-      if (!obj) msgbox.show(ERR_1080);
+      if (!obj) msgbox.show(NOT_OF_KIND);
       else dialog.present(obj);
     });
     return dialog;
@@ -64,7 +69,7 @@ export function installDialogs(ctx: ViewContext): Dialogs {
   );
   for (const d of [entity, table, list]) bus.on(HIDE_FOR_GOTO, () => d.hide());
 
-  window.showlist = (kind: unknown, packageId: unknown) => list.showList(Number(kind) as ListKind, Number(packageId));
-  window.goto = (diagramId: unknown, symbolId: unknown) => goto(Number(diagramId), Number(symbolId));
-  return { entity, table, list };
+  // The page's mark-up may pass the numbers as texts.
+  const showList = (kind: number, packageId: number) => list.showList(Number(kind) as ListKind, Number(packageId));
+  return { entity, table, list, showList, goto: (diagramId, symbolId) => goto(Number(diagramId), Number(symbolId)) };
 }

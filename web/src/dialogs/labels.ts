@@ -70,5 +70,7 @@ export const ENTITY_LIST: Table = [
   ["序号", "实体", "实体说明", "实体详细注释", "所在视图"],
 ];
 
-export const ERR_1080 = "something error, err_code:1080";
-export const ERR_LIST = "something error";
+/** A detail dialog asked for an id that is no object of its kind. */
+export const NOT_OF_KIND = "something error, err_code:1080";
+/** The list dialog asked for a package that is not in the store. */
+export const NO_SUCH_PACKAGE = "something error";

@@ -4,7 +4,7 @@ import type { Entity, Table } from "../decode/records";
 import { Dialog } from "../shared/widget";
 import { langOf, type ViewContext } from "./context";
 import { Grid, setMarkup, setText } from "./grid";
-import { ENTITY_LIST, ERR_LIST, TABLE_LIST } from "./labels";
+import { ENTITY_LIST, NO_SUCH_PACKAGE, TABLE_LIST } from "./labels";
 import { symbolLinks, symbolLinkText, type SymbolLink } from "./symbols";
 
 export type ListKind = 1 | 2; // 1 tables, 2 entities
@@ -59,7 +59,7 @@ export class ListDialog extends Dialog {
     const page = this.ctx.page;
     const pkg = this.ctx.store.package(packageId);
     if (!pkg) {
-      page.msgbox.show(ERR_LIST);
+      page.msgbox.show(NO_SUCH_PACKAGE);
       return;
     }
     if (kind !== this.kind || packageId !== this.packageId) {

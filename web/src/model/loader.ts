@@ -2,12 +2,12 @@
 // request is posted before the current text is decoded, so paragraphs are
 // decoded strictly in order while the next one travels. At most one
 // request is in flight; a failed one is tried again after 5 s.
-import type { EventBus } from "../shared/bus";
+import type { PageBus } from "../shared/events";
 import { query, type Server } from "../shared/http";
 import type { PageState } from "../shared/page";
 
 export interface LoaderDeps {
-  bus: EventBus;
+  bus: PageBus;
   server: Server;
   state: PageState;
   decode(text: string): void;

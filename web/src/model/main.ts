@@ -2,7 +2,7 @@
 // The diagram view and the model tree plug into the context made here.
 import { Decoder, ModelStore } from "../decode";
 import type { Labels } from "../shared/lang";
-import { page } from "../shared/page";
+import { offerFunctions, offerHandle, withPage, type PageContext } from "../shared/page";
 import { installDiagramView } from "../diagram";
 import { installDialogs } from "../dialogs/install";
 import { installSearch } from "../search/install";
@@ -12,8 +12,7 @@ import { ModelView } from "./modelview";
 
 const DAMAGED: Labels = ["Part of the model data could not be read: ", "部分模型数据无法读取："];
 
-function start(): void {
-  const ctx = page();
+function start(ctx: PageContext): void {
   const store = new ModelStore();
   const decoder = new Decoder(store, ctx.bus);
   let reported = 0;
@@ -22,12 +21,12 @@ function start(): void {
     ctx.msgbox.show(DAMAGED[ctx.state.lang] + detail);
   };
   const view = new ModelView(ctx);
-  const diagrams = installDiagramView(ctx, store, decoder, view.right);
-  // Kept on the window for tests and benchmarks.
-  (window as { $model?: unknown }).$model = { store, decoder, diagrams };
+  const { view: diagrams, showDiagram } = installDiagramView(ctx, store, decoder, view.right);
+  offerHandle("$model", { store, decoder, diagrams });
   const browse = { page: ctx, store };
-  installDialogs(browse);
-  new ModelTree(browse, view.left);
+  const dialogs = installDialogs(browse);
+  new ModelTree(browse, view.left, { showDiagram, showList: dialogs.showList });
+  offerFunctions({ showDiagram, showlist: dialogs.showList, goto: dialogs.goto });
   installSearch(browse, view.top);
   new ParagraphLoader({
     bus: ctx.bus,
@@ -46,8 +45,4 @@ function start(): void {
   });
 }
 
-// A page that also names this script itself must not get two model views.
-if (!(window as { $dm?: boolean }).$dm) {
-  (window as { $dm?: boolean }).$dm = true;
-  start();
-}
+withPage(start);

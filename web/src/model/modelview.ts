@@ -2,7 +2,7 @@
 // the left panel for the model tree and the right panel for the diagrams.
 import { el } from "../shared/dom";
 import type { Labels } from "../shared/lang";
-import type { PageContext } from "../shared/page";
+import { IMAGE_DIR, type PageContext } from "../shared/page";
 import { Widget } from "../shared/widget";
 
 const CLOSE: Labels = ["Close", "关闭"];
@@ -15,7 +15,7 @@ export class ModelView extends Widget {
   private readonly closeItem: HTMLSpanElement;
 
   constructor(private readonly page: PageContext) {
-    const loadingImg = el("img", { className: "load", src: window.dir + "loading.gif", alt: "", style: "display:none" });
+    const loadingImg = el("img", { className: "load", src: IMAGE_DIR + "loading.gif", alt: "", style: "display:none" });
     const closeItem = el("span", { className: "menuitem2", onclick: () => page.reload() });
     const top = el("div", { id: "topc" }, loadingImg, closeItem);
     const left = el("div", { id: "leftc" });

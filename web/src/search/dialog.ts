@@ -3,6 +3,7 @@
 // grouped by kind with short-key letters and links to the symbols.
 import { escapeHtml } from "../shared/escape";
 import { formOf } from "../shared/http";
+import { IMAGE_DIR } from "../shared/page";
 import { Dialog } from "../shared/widget";
 import { HIDE_FOR_GOTO, langOf, type ViewContext } from "../dialogs/context";
 import { Grid, setText } from "../dialogs/grid";
@@ -107,7 +108,7 @@ export class SearchDialog extends Dialog {
     const g = this.grid.begin();
     const cell = g.row(1, "searching")[0];
     const img = document.createElement("img");
-    img.src = window.dir + "search.gif";
+    img.src = IMAGE_DIR + "search.gif";
     img.alt = "";
     cell.append(img);
     g.end();

@@ -1,6 +1,6 @@
 // Small DOM builders. Texts always become text nodes, never mark-up.
 
-type Props = { [key: string]: string | number | boolean | undefined | ((e: any) => void) };
+type Props = { [key: string]: string | number | boolean | undefined | ((e: Event) => void) };
 
 export function el<K extends keyof HTMLElementTagNameMap>(
   tag: K,

@@ -1,5 +1,5 @@
 // Requests to the page's own server and the common reading of their status.
-import type { EventBus } from "./bus";
+import type { PageBus } from "./events";
 
 export interface Reply {
   status: number;
@@ -42,7 +42,7 @@ export type Fail = (status: number) => void;
 
 export class Server {
   constructor(
-    private readonly bus: EventBus,
+    private readonly bus: PageBus,
     private readonly alert: (text: string) => void,
     readonly transport: Transport = xhrTransport,
   ) {}

@@ -1,6 +1,7 @@
 // The page's one message box. While shown it claims every key and does not
 // close on ESC. Texts are shown as text: they may carry server messages.
-import type { EventBus, Subscription } from "./bus";
+import type { Subscription } from "./bus";
+import type { PageBus, PageEvents } from "./events";
 import { el } from "./dom";
 
 export class MessageBox {
@@ -8,10 +9,10 @@ export class MessageBox {
   private readonly textEl: HTMLDivElement;
   private readonly ok: HTMLButtonElement;
   private action?: () => void;
-  private keySub?: Subscription;
+  private keySub?: Subscription<PageEvents>;
 
   constructor(
-    private readonly bus: EventBus,
+    private readonly bus: PageBus,
     private readonly parent: HTMLElement,
   ) {
     this.textEl = el("div", { className: "msgtext" });

@@ -1,6 +1,9 @@
-// What the two scripts of the page share: the first script makes it, the
-// second finds it on the window object.
-import type { EventBus } from "./bus";
+// What the two scripts of the page share: the first script makes the
+// context and hands it to the second when that one has loaded (see
+// awaitModelScript). The window carries only what the page offers outside
+// its scripts: the functions the page's mark-up calls, a few named values,
+// and handles for tests and benchmarks; the scripts never read it back.
+import type { PageBus } from "./events";
 import type { Server } from "./http";
 import type { LangIndex } from "./lang";
 import type { MessageBox } from "./msgbox";
@@ -14,10 +17,14 @@ export interface PageState {
   loading: boolean;
   /** A model has been opened in this page. */
   modelOpen: boolean;
+  /** 0 for a new model, else the model that the next upload updates. */
+  uploadTarget: number;
+  /** The name sent with the next upload, and the title of an opened model. */
+  uploadName: string;
 }
 
 export interface PageContext {
-  bus: EventBus;
+  bus: PageBus;
   state: PageState;
   server: Server;
   msgbox: MessageBox;
@@ -29,25 +36,55 @@ export interface PageContext {
   reload(): void;
 }
 
-declare global {
-  interface Window {
-    $ver: string;
-    dir: string;
-    open_fileid: number;
-    model_name: string;
-    $page?: PageContext;
-    openModel(id: number, name: string): void;
-    willUploadFile(id: number, name: string): void;
-    deleteFile(id: number): void;
-    showHistory(id: number): void;
-    showDiagram?(id: number): void;
-    showlist?(...args: unknown[]): void;
-    goto?(...args: unknown[]): void;
-  }
+/** Where the page's pictures are. */
+export const IMAGE_DIR = "/static/img/";
+
+/** The functions the page's mark-up calls, by their names on the window. */
+export interface PageFunctions {
+  openModel(id: number, name: string): void;
+  willUploadFile(id: number, name: string): void;
+  deleteFile(id: number): void;
+  showHistory(id: number): void;
+  showDiagram(id: number): void;
+  showlist(kind: number, packageId: number): void;
+  goto(diagramId: number, symbolId: number): void;
 }
 
-export function page(): PageContext {
-  const p = window.$page;
-  if (!p) throw new Error("the first script of the page has not run");
-  return p;
+/**
+ * The page's named values on the window: the client's version, the picture
+ * folder, and the upload target and name as views of the page state.
+ */
+export function offerValues(version: string, state: PageState): void {
+  Object.assign(window, { $ver: version, dir: IMAGE_DIR });
+  Object.defineProperties(window, {
+    open_fileid: { get: () => state.uploadTarget, set: (v: number) => void (state.uploadTarget = v), configurable: true },
+    model_name: { get: () => state.uploadName, set: (v: string) => void (state.uploadName = v), configurable: true },
+  });
+}
+
+/** Puts functions on the window under their own names. */
+export function offerFunctions(functions: Partial<PageFunctions>): void {
+  Object.assign(window, functions);
+}
+
+/** Puts a handle on the window for tests and benchmarks; the client never reads it. */
+export function offerHandle(name: "$page" | "$model", value: unknown): void {
+  Object.assign(window, { [name]: value });
+}
+
+/** The event by which the second script asks the first for the page's context. */
+const MODEL_SCRIPT = "vantorel-model-script";
+
+/** The first script: hands the context to the second script once, when it asks. */
+export function awaitModelScript(ctx: PageContext): void {
+  document.addEventListener(MODEL_SCRIPT, (e) => (e as CustomEvent<(ctx: PageContext) => void>).detail(ctx), { once: true });
+}
+
+/**
+ * The second script: start runs with the page's context. Only the first
+ * copy of the script to load gets it, so a page that names the script
+ * twice still gets one model view.
+ */
+export function withPage(start: (ctx: PageContext) => void): void {
+  document.dispatchEvent(new CustomEvent(MODEL_SCRIPT, { detail: start }));
 }

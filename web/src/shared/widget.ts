@@ -1,15 +1,16 @@
 // Widgets and dialogs: shown inside a parent, optionally taking keys
 // (through the "keyup" event, newest widget first), hidden again.
-import type { EventBus, Subscription } from "./bus";
+import type { Subscription } from "./bus";
+import type { PageBus, PageEvents } from "./events";
 import { el } from "./dom";
 import type { Labels, LangIndex } from "./lang";
 
 export class Widget {
-  private keySub?: Subscription;
+  private keySub?: Subscription<PageEvents>;
   shown = false;
 
   constructor(
-    protected readonly bus: EventBus,
+    protected readonly bus: PageBus,
     readonly elements: HTMLElement[],
   ) {}
 
@@ -48,7 +49,7 @@ export class Dialog extends Widget {
   readonly body: HTMLDivElement;
 
   constructor(
-    bus: EventBus,
+    bus: PageBus,
     protected readonly options: DialogOptions,
   ) {
     const screen = el("div", { className: "wscreen" });

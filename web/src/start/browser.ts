@@ -8,13 +8,13 @@ export interface BrowserCheck {
 
 export function checkBrowser(w: Window & typeof globalThis): BrowserCheck {
   const d = w.document;
-  let canvas = false;
+  let canvas: boolean;
   try {
     canvas = !!d.createElement("canvas").getContext("2d");
   } catch {
     canvas = false;
   }
-  let storage = false;
+  let storage: boolean;
   try {
     storage = !!w.localStorage;
   } catch {

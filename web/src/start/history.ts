@@ -1,5 +1,5 @@
 // The history dialog: one row per uploaded version, with a download link.
-import type { EventBus } from "../shared/bus";
+import type { PageBus } from "../shared/events";
 import { el } from "../shared/dom";
 import { query } from "../shared/http";
 import type { Labels, LangIndex } from "../shared/lang";
@@ -34,7 +34,7 @@ export class HistoryDialog extends Dialog {
   private readonly table: HTMLTableElement;
   private readonly head: HTMLTableCellElement[];
 
-  constructor(bus: EventBus, lang: () => LangIndex) {
+  constructor(bus: PageBus, lang: () => LangIndex) {
     super(bus, { title: ["History", "历史"], escButton: true, lang });
     this.head = HEADER[0].map(() => el("th"));
     this.table = el("table", { className: "hist" }, el("tr", {}, ...this.head));

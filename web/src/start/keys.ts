@@ -1,9 +1,9 @@
 // Key-ups of the document: Alt+L switches the language, every other key is
 // offered to the widgets, newest first.
-import type { EventBus } from "../shared/bus";
+import type { PageBus } from "../shared/events";
 import type { PageState } from "../shared/page";
 
-export function installKeys(doc: Document, bus: EventBus, state: PageState): void {
+export function installKeys(doc: Document, bus: PageBus, state: PageState): void {
   doc.addEventListener("keyup", (e) => {
     if (e.altKey && (e.keyCode === 76 || e.code === "KeyL")) {
       state.lang = state.lang === 0 ? 1 : 0;

@@ -1,11 +1,12 @@
 // The first script: the start screen, the login panel and the upload work
 // with it alone; the second script is added last and loads in the background.
 import { EventBus } from "../shared/bus";
+import type { PageEvents } from "../shared/events";
 import { addStyleSheet } from "../shared/css";
 import { formOf, query, Server } from "../shared/http";
 import { initialLanguage, type LangIndex } from "../shared/lang";
 import { MessageBox } from "../shared/msgbox";
-import type { PageContext, PageState } from "../shared/page";
+import { awaitModelScript, offerFunctions, offerHandle, offerValues, type PageContext, type PageState } from "../shared/page";
 import { checkBrowser, MAC_FIREFOX } from "./browser";
 import { deletionConfirmed, deletionQuestion } from "./deletion";
 import { HistoryDialog, type HistoryRecord } from "./history";
@@ -23,15 +24,12 @@ const SLOW = ["Network is slow, loading program....", "网络有点慢，正在�
 function start(): void {
   const w = window;
   const doc = document;
-  w.$ver = VERSION;
-  w.dir = "/static/img/";
-  w.open_fileid = 0;
-  w.model_name = "";
   addStyleSheet(doc);
   const e = startElements(doc);
 
-  const bus = new EventBus();
-  const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: false };
+  const bus = new EventBus<PageEvents>();
+  const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: false, uploadTarget: 0, uploadName: "" };
+  offerValues(VERSION, state);
   const alert = (text: string) => w.alert(text);
   const server = new Server(bus, alert);
   const msgbox = new MessageBox(bus, e.root);
@@ -48,7 +46,7 @@ function start(): void {
     w.location.reload();
   };
   const ctx: PageContext = { bus, state, server, msgbox, startScreen: e.index, root: e.root, reload };
-  w.$page = ctx;
+  offerHandle("$page", ctx);
 
   // 1. The browser's facilities.
   const check = checkBrowser(w);
@@ -62,14 +60,31 @@ function start(): void {
   installKeys(doc, bus, state);
 
   // 5. The start screen.
+  const openModel = (id: number, name: string) => {
+    void server.getJson<{ verseq?: number }>(
+      "/g?" + query({ fileid: id }),
+      (r) => {
+        bus.offer("showfile", id, Number(r.verseq ?? 0));
+        doc.title = name + "---Vantorel";
+      },
+      () => alert("get model ver failed"),
+    );
+  };
+  const willUploadFile = (id: number, name: string) => {
+    state.uploadTarget = id;
+    state.uploadName = name;
+  };
+  const deleteFile = (id: number) => bus.post("deletefile", id);
+  const showHistory = (id: number) => bus.post("showhistory", id);
+  offerFunctions({ openModel, willUploadFile, deleteFile, showHistory });
   const history = new HistoryDialog(bus, lang);
   const renderList = (list: ModelInfo[]) =>
     renderModelList(e.history, Array.isArray(list) ? list : [], {
-      open: (id, name) => w.openModel(id, name),
+      open: openModel,
       failed: () => alert("处理失败"),
-      remove: (id) => w.deleteFile(id),
-      update: (id, name) => w.willUploadFile(id, name),
-      history: (id) => w.showHistory(id),
+      remove: deleteFile,
+      update: willUploadFile,
+      history: showHistory,
     });
   void server.getJson<ModelInfo[]>("/g", renderList);
 
@@ -103,11 +118,11 @@ function start(): void {
     message: (text) => msgbox.show(text),
     prompt: (q, preset) => w.prompt(q, preset),
     target: {
-      fileId: () => w.open_fileid,
-      modelName: () => w.model_name,
-      setModelName: (name) => (w.model_name = name),
+      fileId: () => state.uploadTarget,
+      modelName: () => state.uploadName,
+      setModelName: (name) => (state.uploadName = name),
     },
-    openModel: (id, name) => w.openModel(id, name),
+    openModel,
     lang,
     delay: (ms, fn) => void setTimeout(fn, ms),
   });
@@ -121,7 +136,7 @@ function start(): void {
     }
     bus.post("upfile", formOf([["file", file]]), () => e.form.reset());
   });
-  e.open.addEventListener("click", () => w.willUploadFile(0, ""));
+  e.open.addEventListener("click", () => willUploadFile(0, ""));
 
   // Opening a model waits for the second script: until it has subscribed,
   // this older subscriber tells the user and offers the event again.
@@ -130,23 +145,6 @@ function start(): void {
     setTimeout(() => bus.offer("showfile", id, verseq), 500);
     return true;
   });
-
-  w.openModel = (id, name) => {
-    void server.getJson<{ verseq?: number }>(
-      "/g?" + query({ fileid: id }),
-      (r) => {
-        bus.offer("showfile", id, Number(r.verseq ?? 0));
-        doc.title = name + "---Vantorel";
-      },
-      () => alert("get model ver failed"),
-    );
-  };
-  w.willUploadFile = (id, name) => {
-    w.open_fileid = id;
-    w.model_name = name;
-  };
-  w.deleteFile = (id) => bus.post("deletefile", id);
-  w.showHistory = (id) => bus.post("showhistory", id);
 
   // 6. The leave guard.
   w.addEventListener("beforeunload", guard);
@@ -157,7 +155,8 @@ function start(): void {
   });
   // 8. Resizes.
   w.addEventListener("resize", () => bus.post("resized"));
-  // 9. The second script.
+  // 9. The second script, which asks for the context when it has loaded.
+  awaitModelScript(ctx);
   const s = doc.createElement("script");
   s.src = "dm.js";
   s.async = true;

@@ -1,6 +1,6 @@
 // The progress dialog of an upload: two rows with a bar each. It takes no
 // keys and has no close button.
-import type { EventBus } from "../shared/bus";
+import type { PageBus } from "../shared/events";
 import { el } from "../shared/dom";
 import { Widget } from "../shared/widget";
 import type { ProgressView } from "./upload";
@@ -9,7 +9,7 @@ export class ProgressDialog extends Widget implements ProgressView {
   private readonly bars: HTMLDivElement[];
 
   constructor(
-    bus: EventBus,
+    bus: PageBus,
     private readonly parent: HTMLElement,
   ) {
     const bars = [el("div", { className: "bar", "data-bar": 0 }), el("div", { className: "bar", "data-bar": 1 })];

@@ -1,6 +1,6 @@
 // Upload of a model file with its two progress bars: the file's travel to
 // the server, then the server's conversion, polled every 500 ms.
-import type { EventBus } from "../shared/bus";
+import type { PageBus } from "../shared/events";
 import { query, type Server } from "../shared/http";
 import type { Labels, LangIndex } from "../shared/lang";
 
@@ -42,7 +42,7 @@ export interface UploadTarget {
 }
 
 export interface UploadDeps {
-  bus: EventBus;
+  bus: PageBus;
   server: Server;
   progress: ProgressView;
   message(text: string): void;
@@ -79,7 +79,7 @@ export class Uploader {
     bus.on("uping", (p: number, id?: number, deal?: number) => this.uping(p, id, deal));
     bus.on("watchtrans", (id: number, deal: number, delay: number) => this.watch(id, deal, delay));
     bus.on("transing", (p: number) => this.transing(p));
-    bus.on("transingerr", (m: unknown) => this.failed(String(m)));
+    bus.on("transingerr", (m) => this.failed(m));
   }
 
   private upfile(form: FormData, reset: () => void): void {

@@ -5,12 +5,19 @@ import { buildTree, type TreeAction } from "./build";
 import { addTreeStyle } from "./style";
 import { TreeView } from "./view";
 
+/** What the tree's links lead to. */
+export interface TreeLinks {
+  showDiagram(diagramId: number): void;
+  showList(kind: number, packageId: number): void;
+}
+
 export class ModelTree {
   readonly view: TreeView;
 
   constructor(
     private readonly ctx: ViewContext,
     panel: HTMLElement,
+    private readonly links: TreeLinks,
   ) {
     addTreeStyle(document);
     const bus = ctx.page.bus;
@@ -28,16 +35,11 @@ export class ModelTree {
     const store = this.ctx.store;
     if (!store.root) return;
     const data = buildTree(store, this.ctx.page.state.lang);
-    store.diagramNodes.clear();
-    for (const [d, n] of data.diagramNodes) store.diagramNodes.set(d, n);
     this.view.render(data);
   }
 
   private run(a: TreeAction): void {
-    if (a.kind === "diagram") {
-      // The diagram view provides showDiagram; before it exists the bus carries the request.
-      if (typeof window.showDiagram === "function") window.showDiagram(a.diagramId);
-      else this.ctx.page.bus.post("showDiagram", a.diagramId);
-    } else if (typeof window.showlist === "function") window.showlist(a.list, a.packageId);
+    if (a.kind === "diagram") this.links.showDiagram(a.diagramId);
+    else this.links.showList(a.list, a.packageId);
   }
 }

@@ -2,6 +2,7 @@
 // pictures and label, then a block with the node's children. Toggling and
 // selecting change the pictures and classes in place.
 import type { LangIndex } from "../shared/lang";
+import { IMAGE_DIR } from "../shared/page";
 import { computeFlags, countLabel, icon, joint, linePictures, ancestors, type ModelTreeData, type TreeAction, type TreeNode } from "./build";
 
 interface NodeElements {
@@ -21,7 +22,6 @@ export class TreeView {
   constructor(
     container: HTMLElement,
     private readonly run: (action: TreeAction) => void,
-    private readonly imageDir: () => string = () => window.dir,
   ) {
     this.element = document.createElement("div");
     this.element.className = "dtree";
@@ -61,7 +61,7 @@ export class TreeView {
 
   private img(name: string): HTMLImageElement {
     const i = document.createElement("img");
-    i.src = this.imageDir() + name;
+    i.src = IMAGE_DIR + name;
     i.alt = "";
     return i;
   }
@@ -115,8 +115,8 @@ export class TreeView {
   private update(n: TreeNode): void {
     const e = this.els[n.id];
     if (!e) return;
-    if (e.joint) e.joint.src = this.imageDir() + joint(n);
-    e.icon.src = this.imageDir() + icon(n);
+    if (e.joint) e.joint.src = IMAGE_DIR + joint(n);
+    e.icon.src = IMAGE_DIR + icon(n);
     if (e.block) e.block.style.display = n.open || n.pid < 0 ? "" : "none";
   }
 

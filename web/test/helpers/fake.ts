@@ -1,5 +1,6 @@
 // A scripted server and a bus driven step by step, for the request chains.
 import { EventBus } from "../../src/shared/bus";
+import type { PageEvents } from "../../src/shared/events";
 import { Server, type Reply, type Transport } from "../../src/shared/http";
 
 export interface Call {
@@ -13,7 +14,7 @@ export function harness(answer: (call: Call) => Reply | Promise<Reply>) {
   const alerts: string[] = [];
   const timers: { ms: number; fn: () => void }[] = [];
   const pending: (() => void)[] = [];
-  const bus = new EventBus((run) => pending.push(run));
+  const bus = new EventBus<PageEvents>((run) => pending.push(run));
   const transport: Transport = async (method, url, form, onUpload) => {
     const call = { method, url, form };
     calls.push(call);
@@ -38,7 +39,7 @@ export function harness(answer: (call: Call) => Reply | Promise<Reply>) {
     await settle();
     return due.map((t) => t.ms);
   };
-  const record = (...names: string[]) => {
+  const record = (...names: (keyof PageEvents)[]) => {
     for (const n of names) bus.on(n, (...args: unknown[]) => void events.push([n, args]));
   };
   return {
