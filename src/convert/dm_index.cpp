@@ -1,6 +1,5 @@
 #include "dm_index.h"
 
-#include <algorithm>
 #include <new>
 
 #include "style_mgr.h"
@@ -37,19 +36,15 @@ DMIndex::DMIndex(Log l) : log(std::move(l)) {
   styleMgr = NewStyleMgr(this);
 }
 
-// The pool takes everything else with it; visiting every object to run
-// destructors that would only give memory back to the pool costs a tenth
-// of a conversion.
+// The pool gives the objects' memory back; their destructors give back
+// what their values hold outside it.
 DMIndex::~DMIndex() {
-  std::sort(owners_.begin(), owners_.end());
-  owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
-  for (DMObject* o : owners_) o->~DMObject();
+  for (DMObject* o : objects_) o->~DMObject();
 }
 
 DMObject* DMIndex::NewDMObject(LastingName name) {
   void* at = pool_.allocate(sizeof(DMObject), alignof(DMObject));
-  ++objectCount_;
-  return new (at) DMObject(name.text, this, &pool_);
+  return objects_.emplace_back(new (at) DMObject(name.text, this, &pool_));
 }
 
 int64_t DMIndex::GetNextSeq(std::string_view typeName) {
@@ -60,7 +55,7 @@ int64_t DMIndex::GetNextSeq(std::string_view typeName) {
 
 namespace {
 
-std::string_view textOf(const DMObject* o, PropertyKey name) {
+std::string_view textOf(const DMObject* o, std::string_view name) {
   const Value* v = o->FindProperty(name);
   const Text* t = v ? std::get_if<Text>(v) : nullptr;
   return t ? t->view : std::string_view();

@@ -9,65 +9,20 @@
 
 namespace vantorel {
 
-namespace {
-
-// Writes the digits (and a sign) right-aligned ending at end; returns
-// where they start. Room for the widths the format uses; a wider request
-// is padded by the callers.
-constexpr int kShortWidth = 32;
-
-char* hexInto(char* end, uint64_t v, int width, bool minus) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  char* p = end;
+std::string UpperHex(uint64_t v, int width) {
+  char digits[16];  // a 64-bit value has at most sixteen
+  int n = 0;
   do {
-    *--p = kDigits[v & 0xF];
+    digits[15 - n++] = "0123456789ABCDEF"[v & 0xF];
     v >>= 4;
   } while (v);
-  while (end - p < std::min(width, kShortWidth)) *--p = '0';
-  if (minus) *--p = '-';
-  return p;
+  std::string s(width > n ? static_cast<size_t>(width - n) : 0, '0');
+  return s.append(digits + 16 - n, static_cast<size_t>(n));
 }
-
-std::string hexText(uint64_t v, int width, bool minus) {
-  char buf[kShortWidth + 8];
-  char* end = buf + sizeof buf;
-  char* p = hexInto(end, v, width, minus);
-  if (width <= kShortWidth) return std::string(p, end);
-  // Very wide: the zeros the buffer had no room for go after the sign.
-  std::string s(p, end);
-  s.insert(minus ? 1 : 0, static_cast<size_t>(width - kShortWidth), '0');
-  return s;
-}
-
-}  // namespace
-
-std::string UpperHex(uint64_t v, int width) { return hexText(v, width, false); }
 
 std::string int216S(int64_t value, int width) {
-  if (value >= 0) return hexText(static_cast<uint64_t>(value), width, false);
-  return hexText(0 - static_cast<uint64_t>(value), width, true);
-}
-
-void AppendUpperHex(std::string& out, uint64_t v, int width) {
-  if (width > kShortWidth) {
-    out += UpperHex(v, width);
-    return;
-  }
-  // Nearly every number written fills its width exactly: digit by digit
-  // from the right, with no loop to find where the digits end.
-  if (width > 0 && width <= 16 && (width == 16 || v >> (4 * width) == 0)) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    char buf[16];
-    for (int i = width; i-- > 0; v >>= 4) buf[i] = kDigits[v & 0xF];
-    out.append(buf, static_cast<size_t>(width));
-    return;
-  }
-  char buf[kShortWidth + 8];
-  char* end = buf + sizeof buf;
-  // By pointer and count: the library's append of an iterator range takes
-  // a far longer path, and this runs for nearly every number written.
-  const char* p = hexInto(end, v, width, false);
-  out.append(p, static_cast<size_t>(end - p));
+  if (value >= 0) return UpperHex(static_cast<uint64_t>(value), width);
+  return "-" + UpperHex(0 - static_cast<uint64_t>(value), width);
 }
 
 std::string int216SFit(int64_t value, int width, std::string_view what) {
@@ -139,10 +94,10 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
   // The records go straight into the pending block, each behind a header
   // filled in once the record is written.
   EncodedRecord pending;
-  ForEachPrefetching(objects, [&](const DMObject* member) {
-    if (!member) return;
+  for (const DMObject* member : objects) {
+    if (!member) continue;
     const DMObject* o = memberToEncode(*member, target, log);
-    if (!o) return;
+    if (!o) continue;
     const size_t header = pending.reserveHeader(5);
     const int64_t start = pending.length;
     encodeAObject(*o, pending);
@@ -150,7 +105,7 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
     if (length == 0) {  // nothing to write for this one, not even its header
       pending.text.resize(header);
       pending.length = start - 5;
-      return;
+      continue;
     }
     if (length > kMaxRecordLen)
       throw ModelTooLarge("the record of " + describeObject(*o) + " has " + std::to_string(length) +
@@ -160,7 +115,7 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
       result.addResult(pending.length, kind, Pieces{std::move(pending.text)});
       pending = EncodedRecord{};
     }
-  });
+  }
   // Even with nothing pending the list leaves its (empty) block.
   Pieces pieces;
   if (!pending.empty()) pieces.push_back(std::move(pending.text));

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
@@ -55,20 +54,6 @@ struct EncodeResult {
 
 // Upper-case hexadecimal digits of v, zero-padded to at least `width`.
 std::string UpperHex(uint64_t v, int width);
-// UpperHex appended to out.
-void AppendUpperHex(std::string& out, uint64_t v, int width);
-// The eight upper-case hexadecimal digits of v, most significant first in
-// memory: each nibble spread to a byte of its own and turned into its
-// digit in one go, with no loop over the digits.
-inline uint64_t HexDigits8(uint32_t v) {
-  uint64_t x = v;
-  x = ((x & 0xFFFF0000ull) << 16) | (x & 0xFFFFull);
-  x = ((x & 0x0000FF000000FF00ull) << 8) | (x & 0x000000FF000000FFull);
-  x = ((x & 0x00F000F000F000F0ull) << 4) | (x & 0x000F000F000F000Full);
-  // 1 in each byte whose nibble is above 9: 'A' is seven after '9' + 1.
-  const uint64_t letters = ((x + 0x0606060606060606ull) >> 4) & 0x0101010101010101ull;
-  return __builtin_bswap64(x + 0x3030303030303030ull + letters * 7);
-}
 // The same for a signed value: a minus sign before the digits.
 std::string int216S(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
@@ -98,22 +83,8 @@ struct EncodedRecord {
     text += utf8;
     length += codePoints;
   }
-  // The digits of UpperHex, written straight into the record.
-  void hex(uint64_t v, int width) {
-    makeRoom();
-    // Nearly every number written is a few digits that fill their width.
-    if (width > 0 && width <= 8 && v >> (4 * width) == 0) {
-      char digits[8];
-      const uint64_t d = HexDigits8(static_cast<uint32_t>(v));
-      std::memcpy(digits, &d, sizeof d);
-      text.append(digits + 8 - width, static_cast<size_t>(width));
-      length += width;
-      return;
-    }
-    size_t before = text.size();
-    AppendUpperHex(text, v, width);
-    length += static_cast<int64_t>(text.size() - before);
-  }
+  // UpperHex(v, width), ASCII.
+  void hex(uint64_t v, int width) { ascii(UpperHex(v, width)); }
   bool empty() const { return text.empty(); }
 
   // A header whose value depends on what follows it: `width` zeros now,
@@ -127,8 +98,7 @@ struct EncodedRecord {
   }
   // v in `width` upper-case hexadecimal digits at `at`; v must fit.
   void patchHex(size_t at, uint64_t v, int width) {
-    for (size_t i = static_cast<size_t>(width); i-- > 0; v >>= 4)
-      text[at + i] = "0123456789ABCDEF"[v & 0xF];
+    text.replace(at, static_cast<size_t>(width), UpperHex(v, width));
   }
 
  private:
@@ -157,10 +127,10 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
 void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec);
 void encodeObjectID(const DMObject& o, EncodedRecord& rec);
 void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec);
-void encodeChildObjectID(const DMObject& o, PropertyKey key, int width,
+void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
                          std::string_view defaultText, EncodedRecord& rec);
 // Bit i set when the i-th property is the integer 1.
-int flagBits(const DMObject& o, std::initializer_list<PropertyKey> keys);
+int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys);
 
 // Fields. A text longer than 32767 code points becomes several fields of
 // the same tag; text that is not valid UTF-8 is written as a browser would
@@ -173,15 +143,15 @@ void encodeRawField(const DMObject& owner, int tag, std::string_view value, int6
                     EncodedRecord& rec);
 // The 4-digit ids of a child list, one after another, under `tag`;
 // nothing when the list is empty.
-void encodeIDRun(const DMObject& o, PropertyKey list, int tag, EncodedRecord& rec);
+void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecord& rec);
 // Each (value, label) pair of `listOfValues` as "value$1%F#label".
 void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec);
 
 // Field writer: the tag of each key is its position in `keys`.
-void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec);
+void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys, EncodedRecord& rec);
 // Nested-record writer: one field per child of the named lists, the header
 // being the child's length shifted by `shift` plus the list's tag.
-void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
+void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec);
 
 // The object dispatcher: chooses the record writer by type name and

@@ -26,24 +26,21 @@ std::string fitHex(int64_t value, int width, std::string_view what, const DMObje
 // fitHex written into the record.
 void putHex(EncodedRecord& rec, int64_t value, int width, std::string_view what,
             const DMObject& owner) {
-  if (value >= 0 && value < (int64_t{1} << (4 * width)))
-    rec.hex(static_cast<uint64_t>(value), width);
-  else
-    rec.ascii(fitHex(value, width, what, owner));
+  rec.ascii(fitHex(value, width, what, owner));
 }
 
 // The id of a linked object in `width` digits, `absent` without a link.
-void childId(const DMObject& symbol, PropertyKey key, int width, std::string_view absent,
+void childId(const DMObject& symbol, std::string_view key, int width, std::string_view absent,
              EncodedRecord& rec) {
   const DMObject* child = symbol.OneChildNode(key);
   if (!child)
     rec.ascii(absent);
   else if (width == 4)
-    encodeHeadID(child->ID, symbol, key.name, rec);
+    encodeHeadID(child->ID, symbol, key, rec);
   else if (child->ID < 0)
     rec.ascii(std::string(static_cast<size_t>(width), '0'));
   else
-    putHex(rec, child->ID, width, key.name, symbol);
+    putHex(rec, child->ID, width, key, symbol);
 }
 
 // A diagram field: 4 digits of length × 32 + type, then the value.
@@ -86,10 +83,8 @@ void putDashDigit(const DMObject& symbol, int64_t absent, EncodedRecord& rec) {
 // The message names `what`, and is only built then.
 void putStyleNumber(EncodedRecord& rec, int64_t value, std::string_view what,
                     std::string_view suffix) {
-  if (value >= 0 && value <= 0xFF)
-    rec.hex(static_cast<uint64_t>(value), 2);
-  else
-    rec.ascii(int216SFit(value, 2, std::string(what) + std::string(suffix)));
+  rec.ascii(value >= 0 && value <= 0xFF ? UpperHex(static_cast<uint64_t>(value), 2)
+                                        : int216SFit(value, 2, std::string(what) + std::string(suffix)));
 }
 
 // Position and size of a free symbol: x, y, then width and height in 4
@@ -285,7 +280,7 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   for (std::string_view list : {"entitySymbols", "linkSymbols"}) {
     // A symbol's record holds the ids of the objects it links to, which
     // lie anywhere in memory.
-    ForEachPrefetching<true>(diagram.ChildNodes(list), [&](DMObject* symbol) {
+    for (DMObject* symbol : diagram.ChildNodes(list)) {
       // Written in place, behind a header filled in once its length is known.
       const size_t header = block.reserveHeader(4);
       const int64_t start = block.length;
@@ -294,13 +289,13 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
       if (length == 0) {  // nothing to draw, not even its header
         block.text.resize(header);
         block.length = start - 4;
-        return;
+        continue;
       }
       const int64_t value = length * 32 + symbol->IntProperty("type", 0);
       if (value < 0 || value > 0xFFFF) fitHex(value, 4, "a diagram field of", *symbol);  // throws
       block.patchHex(header, static_cast<uint64_t>(value), 4);
       continuation();
-    });
+    }
   }
   block.ascii("000E");
   result.addResult(block.length, kDiagramBlockKind, Pieces{std::move(block.text)});

@@ -14,7 +14,7 @@ void fieldHeader(int64_t length, int tag, EncodedRecord& rec) {
   rec.hex(static_cast<uint64_t>(length * 32 + tag), 5);
 }
 
-const Text* textProperty(const DMObject& o, PropertyKey key) {
+const Text* textProperty(const DMObject& o, std::string_view key) {
   const Value* v = o.FindProperty(key);
   return v ? std::get_if<Text>(v) : nullptr;
 }
@@ -57,10 +57,7 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
 }
 
 void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec) {
-  if (id >= 0 && id <= kMaxHeadId)
-    rec.hex(static_cast<uint64_t>(id), 4);
-  else
-    rec.ascii(headIDText(id, owner, role));
+  rec.ascii(headIDText(id, owner, role));
 }
 
 void encodeObjectID(const DMObject& o, EncodedRecord& rec) { encodeHeadID(o.ID, o, "id", rec); }
@@ -70,7 +67,7 @@ void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec) {
   encodeHeadID(o.PID, o, "parent id", rec);
 }
 
-void encodeChildObjectID(const DMObject& o, PropertyKey key, int width,
+void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
                          std::string_view defaultText, EncodedRecord& rec) {
   const DMObject* child = o.OneChildNode(key);
   if (!child) {
@@ -78,20 +75,20 @@ void encodeChildObjectID(const DMObject& o, PropertyKey key, int width,
     return;
   }
   if (width == 4) {
-    encodeHeadID(child->ID, o, key.name, rec);
+    encodeHeadID(child->ID, o, key, rec);
     return;
   }
   if (child->ID < 0) {
     rec.ascii(std::string(static_cast<size_t>(width), '0'));
     return;
   }
-  rec.ascii(int216SFit(child->ID, width, std::string(key.name) + " of " + describeObject(o)));
+  rec.ascii(int216SFit(child->ID, width, std::string(key) + " of " + describeObject(o)));
 }
 
-int flagBits(const DMObject& o, std::initializer_list<PropertyKey> keys) {
+int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys) {
   int bits = 0, bit = 1;
-  for (const PropertyKey& key : keys) {
-    const Value* v = o.Properties.find(key.name, key.word);
+  for (const std::string_view key : keys) {
+    const Value* v = o.Properties.find(key);
     const int64_t* i = v ? std::get_if<int64_t>(v) : nullptr;
     if (i && *i == 1) bits |= bit;
     bit <<= 1;
@@ -131,12 +128,12 @@ void encodeRawField(const DMObject& owner, int tag, std::string_view value, int6
   rec.append(value, codePoints);
 }
 
-void encodeIDRun(const DMObject& o, PropertyKey list, int tag, EncodedRecord& rec) {
+void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecord& rec) {
   const auto& members = o.ChildNodes(list);
   if (members.empty()) return;
   std::string run;
   run.reserve(members.size() * 4);
-  for (const DMObject* m : members) run += m ? headIDText(m->ID, o, list.name) : "0000";
+  for (const DMObject* m : members) run += m ? headIDText(m->ID, o, list) : "0000";
   encodeRawField(o, tag, run, static_cast<int64_t>(run.size()), rec);
 }
 
@@ -157,10 +154,10 @@ void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec) {
   }
 }
 
-void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec) {
+void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys, EncodedRecord& rec) {
   int tag = 0;
-  for (const PropertyKey& key : keys) {
-    if (const Value* v = o.Properties.find(key.name, key.word)) {
+  for (const std::string_view key : keys) {
+    if (const Value* v = o.Properties.find(key)) {
       if (const auto* s = std::get_if<Text>(v)) {
         encodeTextField(tag, s->view, rec);
       } else if (const auto* i = std::get_if<int64_t>(v)) {
@@ -168,21 +165,21 @@ void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, Enco
       } else if (const auto* obj = std::get_if<DMObject*>(v)) {
         if (*obj) encodeIntField(tag, (*obj)->ID, rec);
       } else {
-        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key.name);
+        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key);
       }
-    } else if (DMObject* const* child = o.ChildObject.find(key.name, key.word); child && *child) {
+    } else if (DMObject* const* child = o.ChildObject.find(key); child && *child) {
       encodeIntField(tag, (*child)->ID, rec);
     }
     ++tag;
   }
 }
 
-void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
+void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec) {
   const int* tag = tags.begin();
-  for (const PropertyKey& list : lists) {
-    ForEachPrefetching(o.ChildNodes(list), [&](const DMObject* child) {
-      if (!child) return;
+  for (const std::string_view list : lists) {
+    for (const DMObject* child : o.ChildNodes(list)) {
+      if (!child) continue;
       // Written in place, its header filled in once its length is known.
       const size_t header = rec.reserveHeader(5);
       const int64_t start = rec.length;
@@ -193,7 +190,7 @@ void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                             " has " + std::to_string(length) + " characters, more than " +
                             std::to_string(0xFFFFF >> shift));
       rec.patchHex(header, static_cast<uint64_t>((length << shift) + *tag), 5);
-    });
+    }
     ++tag;
   }
 }

@@ -64,18 +64,16 @@ std::string doAfterLoaded_package(DMObject* pkg) {
     // A copy: moving shortcuts adds a list to this package while we walk.
     const std::vector<DMObject*> members = pkg->RawChildNode(row.list);
     int64_t count = 0;
-    // A member's own members are resolved with it: its lists are fetched
-    // ahead too.
-    ForEachPrefetching<false, true>(members, [&](DMObject* o) {
+    for (DMObject* o : members) {
       o->SetPID(pkg->ID);
       // A shortcut is resolved once, from the package's own shortcut list.
       if (o->Name == "shortcut" && row.list != "shortcuts") {
         pkg->AddChildObject("shortcuts", o);
-        return;
+        continue;
       }
       DoAfterLoaded(o);
       ++count;
-    });
+    }
     if (!row.countName.empty()) pkg->SetProperty(row.countName, count);
   }
   return {};
@@ -181,11 +179,11 @@ void DoAfterLoadImediatly(DMObject* o) {
   if (o->Name == "table") doAfterLoadImediatly_table(o);
 }
 
-DMObject* getRefObject(DMObject* o, PropertyKey listName, bool warn) {
+DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn) {
   DMIndex& index = *o->BelongIndex;
   const auto& stubs = o->ChildNodes(listName);
   if (stubs.empty()) {
-    if (warn) index.log("WARNING, no ", listName.name, o->RawProperty("cid"));
+    if (warn) index.log("WARNING, no ", listName, o->RawProperty("cid"));
     return nullptr;
   }
   std::string_view ref = stubs.front()->RawProperty("ref");

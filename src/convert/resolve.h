@@ -14,6 +14,6 @@ std::string DoAfterLoaded(DMObject* o);
 // Run by the reader on every object right after it is made.
 void DoAfterLoadImediatly(DMObject* o);
 // Resolves the first reference stub of a named list against the cid index.
-DMObject* getRefObject(DMObject* o, PropertyKey listName, bool warn);
+DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn);
 
 }  // namespace vantorel

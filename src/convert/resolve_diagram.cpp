@@ -72,7 +72,7 @@ const DMObject* defaultPair(const DMObject& symbol) {
   return pairs.at(0);
 }
 
-void linkRef(DMObject& symbol, PropertyKey list, PropertyKey link, bool warn) {
+void linkRef(DMObject& symbol, std::string_view list, std::string_view link, bool warn) {
   if (DMObject* o = getRefObject(&symbol, list, warn)) symbol.SetChildObject(link, o);
 }
 
@@ -106,28 +106,6 @@ void freeSymbolStyles(DMObject& symbol, bool isLine) {
 // The box and line numbers of a diagram's symbols, given in symbol order.
 struct SymbolNumbers {
   int64_t nextBox = 1, nextLine = 1;
-};
-
-// While it lives, the index's lines are kept instead of printed; they are
-// printed when it ends, even when a failure ends it. `direct` prints at once.
-class DeferredLines {
- public:
-  explicit DeferredLines(DMIndex& index) : index_(index), direct_(index.log) {
-    if (direct_.enabled())
-      index_.log = Log([this](std::string_view line) { lines_.emplace_back(line); });
-  }
-  ~DeferredLines() {
-    index_.log = direct_;
-    for (const std::string& line : lines_) direct_(line);
-  }
-  DeferredLines(const DeferredLines&) = delete;
-  DeferredLines& operator=(const DeferredLines&) = delete;
-  const Log& direct() const { return direct_; }
-
- private:
-  DMIndex& index_;
-  Log direct_;
-  std::vector<std::string> lines_;
 };
 
 }  // namespace
@@ -172,13 +150,13 @@ void doDialogStyle(DMObject& diagram) {
 namespace {
 
 // The symbol's kind and number, from its type name.
-void convertSymbol(DMObject& diagram, DMObject& symbol, SymbolNumbers& numbers, const Log& log) {
+void convertSymbol(DMObject& diagram, DMObject& symbol, SymbolNumbers& numbers) {
   symbol.SetChildObject("diagram", &diagram);
   const SymbolKind* kind = nullptr;
   for (const auto& k : kSymbolKinds)
     if (k.typeName == symbol.Name) kind = &k;
   if (!kind) {
-    log("WARNING, symbol can not convert:", symbol.RawProperty("cid"));
+    diagram.BelongIndex->log("WARNING, symbol can not convert:", symbol.RawProperty("cid"));
     return;
   }
   symbol.Name = kind->kind;  // a literal of the table above
@@ -260,15 +238,12 @@ void doAfterLoaded_FPLineSymbol(DMObject& symbol) { freeSymbolStyles(symbol, tru
 
 void doAfterLoaded_diagram(DMObject* diagram) {
   doDialogStyle(*diagram);
-  // Each symbol is converted and then resolved in one visit, while it is in
-  // the processor's cache; a diagram's symbols together seldom fit there.
-  // The resolution's lines are held back until every symbol is converted,
-  // so that the lines come in the order of two passes over the symbols.
-  DeferredLines deferred(*diagram->BelongIndex);
+  // Every symbol gets its kind and number before any is resolved. A copy of
+  // the list: appending the new lists may move the stored one.
+  const std::vector<DMObject*> symbols = diagram->RawChildNode("_symbols");
   SymbolNumbers numbers;
-  // A copy of the list: appending the new lists may move the stored one.
-  ForEachPrefetching(diagram->RawChildNode("_symbols"), [&](DMObject* symbol) {
-    convertSymbol(*diagram, *symbol, numbers, deferred.direct());
+  for (DMObject* symbol : symbols) convertSymbol(*diagram, *symbol, numbers);
+  for (DMObject* symbol : symbols) {
     if (symbol->Name == "EntitySymbol")
       doAfterLoaded_EntitySymbol(*symbol);
     else if (symbol->Name == "LinkSymbol")
@@ -280,7 +255,7 @@ void doAfterLoaded_diagram(DMObject* diagram) {
     else
       diagram->BelongIndex->log("ERROR:diagram doAfterLoad ,unknow:", symbol->Name,
                                 symbol->RawProperty("cid"));
-  });
+  }
 }
 
 }  // namespace vantorel

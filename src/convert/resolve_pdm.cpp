@@ -46,10 +46,10 @@ void doAfterLoadImediatly_table(DMObject* table) {
 std::string doAfterLoaded_table(DMObject* table) {
   const DMIndex& index = *table->BelongIndex;
   for (const MemberList& m : kMemberSteps) {
-    ForEachPrefetching(table->ChildNodes(m.list), [&](DMObject* o) {
+    for (DMObject* o : table->ChildNodes(m.list)) {
       o->SetChildObject("table", table);
       m.step(o);
-    });
+    }
   }
   if (DMObject* key = getRefObject(table, "_primaryKey", false)) {
     key->SetProperty("isPrimary", int64_t{1});

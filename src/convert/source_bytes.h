@@ -23,17 +23,14 @@ class SourceBytes {
   // Never without a buffer, so that data() is never null.
   void resize(size_t n) {
     if (n > capacity_ || !data_) {
-      auto bigger = std::make_unique_for_overwrite<char[]>(n + kPadding);
+      // One byte more, so that even an empty buffer has one.
+      auto bigger = std::make_unique_for_overwrite<char[]>(n + 1);
       if (size_) std::memcpy(bigger.get(), data_.get(), size_ < n ? size_ : n);
       data_ = std::move(bigger);
       capacity_ = n;
     }
     size_ = n;
-    std::memset(data_.get() + n, 0, kPadding);
   }
-  // Zero bytes that always follow the last one, so that a reader may load
-  // a whole word at any byte of the buffer.
-  static constexpr size_t kPadding = 16;
   void assign(std::string_view s) {
     size_ = 0;
     resize(s.size());

@@ -1,9 +1,9 @@
 #include "tag_tables.h"
 
-#include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace vantorel {
 
@@ -273,67 +273,31 @@ constexpr Row kIntegerProperties[] = {
     {"_deleteConstraint", "deleteConstraint"},
 };
 
-// A fixed table read by every element of a file: open addressing over one
-// array, hashing and comparing with ASCII letters folded to upper case when
-// asked, so the reader needs no upper-case copy of each tag.
+// A fixed table, looked up by its tags with ASCII letters folded to upper
+// case when asked.
 class Table {
  public:
   template <size_t N>
   Table(const Row (&rows)[N], bool foldCase) : fold_(foldCase) {
-    size_t capacity = 16;
-    while (capacity < 2 * N) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    for (const Row& row : rows) {
-      uint64_t h = hashOf(row.first);
-      Slot& slot = slots_[slotOf(row.first, h)];
-      if (!slot.row) slot = Slot{&row, h};  // the first row of a tag wins
-    }
+    for (const Row& row : rows) rows_.try_emplace(key(row.first), &row);  // the first row wins
   }
 
-  const Row* find(std::string_view key) const {
-    return slots_[slotOf(key, hashOf(key))].row;
+  const Row* find(std::string_view tag) const {
+    auto it = rows_.find(key(tag));
+    return it == rows_.end() ? nullptr : it->second;
   }
 
  private:
-  struct Slot {
-    const Row* row = nullptr;
-    uint64_t hash = 0;
-  };
-
-  char fold(char c) const { return fold_ && c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-  bool same(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (a[i] != b[i] && fold(a[i]) != fold(b[i])) return false;
-    return true;
-  }
-
-  // Eight bytes at a time. Clearing bit 5 of every byte maps each letter to
-  // its upper case (and other bytes somewhere), so texts equal but for the
-  // case of ASCII letters hash alike.
-  uint64_t hashOf(std::string_view key) const {
-    const uint64_t mask = fold_ ? 0xDFDFDFDFDFDFDFDFull : ~0ull;
-    uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
-    for (size_t i = 0; i < key.size(); i += 8) {
-      uint64_t w = 0;
-      std::memcpy(&w, key.data() + i, key.size() - i < 8 ? key.size() - i : 8);
-      h = (h ^ (w & mask)) * 0x9E3779B97F4A7C15ull;
-      h ^= h >> 32;
-    }
-    return h;
-  }
-
-  size_t slotOf(std::string_view key, uint64_t h) const {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = static_cast<size_t>(h) & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (!s.row || (s.hash == h && same(s.row->first, key))) return i;
-    }
+  std::string key(std::string_view tag) const {
+    std::string k(tag);
+    if (fold_)
+      for (char& c : k)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return k;
   }
 
   bool fold_;
-  std::vector<Slot> slots_;
+  std::unordered_map<std::string, const Row*> rows_;
 };
 
 const std::string_view* valueOf(const Row* row) { return row ? &row->second : nullptr; }

@@ -77,33 +77,9 @@ bool parsesToValidUtf8(std::string_view bytes) {
   return true;
 }
 
-// Checks a document's bytes as they arrive, while they are still in the
-// processor's cache: each time up to the last '<', which no UTF-8 sequence
-// and no character reference straddles, so that the pieces together give
-// the answer the whole would.
-class ArrivingBytesCheck {
- public:
-  void arrived(std::string_view soFar) {
-    size_t cut = soFar.rfind('<');
-    if (cut == std::string_view::npos || cut <= checked_) return;
-    valid_ = valid_ && parsesToValidUtf8(soFar.substr(checked_, cut - checked_));
-    checked_ = cut;
-  }
-  bool finish(std::string_view all) {
-    return valid_ && checked_ <= all.size() && parsesToValidUtf8(all.substr(checked_));
-  }
-
- private:
-  size_t checked_ = 0;
-  bool valid_ = true;
-};
-
-using Arrived = std::function<void(std::string_view)>;
-
-// `fetch` yields the document's bytes, showing them as they arrive when it
-// reads them piece by piece; it is called again to parse exactly and to
-// place a parse error.
-std::string loadBytes(const std::function<std::string(SourceBytes&, const Arrived&)>& fetch,
+// `fetch` yields the document's bytes; it is called again to parse exactly
+// and to place a parse error.
+std::string loadBytes(const std::function<std::string(SourceBytes&)>& fetch,
                       LoadedModel& out, Log log) {
   out = LoadedModel{};
   for (unsigned options : {kLeanOptions, kExactOptions}) {
@@ -111,24 +87,17 @@ std::string loadBytes(const std::function<std::string(SourceBytes&, const Arrive
     // Parsed in place and kept by the index: the objects' texts are views
     // of these bytes.
     SourceBytes& bytes = index->Source();
-    ArrivingBytesCheck check;
-    if (std::string err = fetch(bytes, [&](std::string_view soFar) { check.arrived(soFar); });
-        !err.empty())
-      return err;
-    // Bytes in another encoding were checked as they were, not as they are
-    // once converted.
-    const bool converted = !DetectXmlEncoding(bytes.view()).empty();
+    if (std::string err = fetch(bytes); !err.empty()) return err;
     if (std::string err = ConvertXmlToUtf8(bytes); !err.empty()) return err;
     // One look at the whole file spares checking each of its texts.
-    index->SetSourceValidUtf8(converted ? parsesToValidUtf8(bytes.view())
-                                        : check.finish(bytes.view()));
+    index->SetSourceValidUtf8(parsesToValidUtf8(bytes.view()));
 
     pugi::xml_document doc;
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(bytes.data(), bytes.size(), options, pugi::encoding_utf8);
     if (!parsed) {
       SourceBytes pristine;
-      if (!fetch(pristine, {}).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.resize(0);
+      if (!fetch(pristine).empty() || !ConvertXmlToUtf8(pristine).empty()) pristine.resize(0);
       return parseErrorText(parsed, pristine.view());
     }
 
@@ -156,15 +125,13 @@ std::string loadBytes(const std::function<std::string(SourceBytes&, const Arrive
 
 std::string LoadXML2Object(const std::string& path, LoadedModel& out, Log log) {
   return loadBytes(
-      [&path](SourceBytes& bytes, const Arrived& arrived) {
-        return ReadWholeFile(path, bytes, arrived);
-      },
+      [&path](SourceBytes& bytes) { return ReadWholeFile(path, bytes); },
       out, std::move(log));
 }
 
 std::string LoadXML2ObjectFromBuffer(std::string_view data, LoadedModel& out, Log log) {
   return loadBytes(
-      [data](SourceBytes& bytes, const Arrived&) {
+      [data](SourceBytes& bytes) {
         bytes.assign(data);
         return std::string();
       },

@@ -69,9 +69,7 @@ struct IconvCloser {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, SourceBytes& out,
-                          const std::function<void(std::string_view)>& arrived) {
-  constexpr size_t kPiece = 256 * 1024;
+std::string ReadWholeFile(const std::string& path, SourceBytes& out) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
   if (!f) return "open " + path + ": " + std::strerror(errno);
   // Read straight into the result; the size is only a first guess, since
@@ -85,10 +83,9 @@ std::string ReadWholeFile(const std::string& path, SourceBytes& out,
   size_t used = 0;
   out.resize(guess + 1);
   for (;;) {
-    const size_t want = std::min(kPiece, out.size() - used);
+    const size_t want = out.size() - used;
     size_t n = std::fread(out.data() + used, 1, want, f.get());
     used += n;
-    if (arrived && n > 0) arrived(std::string_view(out.data(), used));
     if (n < want) break;
     if (used == out.size()) out.resize(out.size() * 2);
   }

@@ -3,7 +3,6 @@
 // that every text reaches the browser as UTF-8.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -11,12 +10,8 @@
 
 namespace vantorel {
 
-// Reads the whole file; returns the error text, empty on success. The file
-// is read in pieces of a few hundred kilobytes, and `arrived`, when given,
-// is shown all the bytes read so far after each piece: a look at the new
-// ones then finds them still in the processor's cache.
-std::string ReadWholeFile(const std::string& path, SourceBytes& out,
-                          const std::function<void(std::string_view)>& arrived = {});
+// Reads the whole file; returns the error text, empty on success.
+std::string ReadWholeFile(const std::string& path, SourceBytes& out);
 
 // The character encoding a document is written in: from its byte-order
 // mark, from the zero bytes of a UTF-16/32 declaration, or from the XML

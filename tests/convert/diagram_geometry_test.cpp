@@ -116,9 +116,8 @@ TEST(SymbolGeometry, MalformedRectanglesGiveZerosAndWarnings) {
     EXPECT_EQ(c.missing, 1) << zeros;
   }
 
-  // Huge file coordinates scale without overflow, and the quicker
-  // arithmetic for usual ones gives the same quotients on either side of
-  // where it stops, rounding toward zero for negative ones too.
+  // Huge file coordinates scale without overflow, rounding toward zero for
+  // negative ones too.
   auto wide = [](int64_t v, int64_t bias) {
     return static_cast<int64_t>((static_cast<__int128>(v) * 11 + bias) / 800);
   };
@@ -130,8 +129,8 @@ TEST(SymbolGeometry, MalformedRectanglesGiveZerosAndWarnings) {
   }
 }
 
-// The usual spellings are read by a quicker path than the rest; both must
-// give the same numbers, so the cases sit on either side of its limits.
+// Rectangles and point lists read the same whether spelt as files usually
+// spell them or otherwise: signs, blanks, leading zeros, long numbers.
 TEST(SymbolGeometry, RectanglesReadAlikeHoweverSpelt) {
   struct Case {
     std::string text;
@@ -165,8 +164,7 @@ TEST(SymbolGeometry, RectanglesReadAlikeHoweverSpelt) {
       {"((800,-800), (1600,0), (", {11, 10, 22, 0}},
   };
   for (const auto& c : lists) {
-    // Points are added to what the list holds; a form the quick path
-    // gives up on halfway leaves nothing of its own behind.
+    // Points are added to what the list holds.
     std::vector<int64_t> points{99}, want{99};
     want.insert(want.end(), c.want.begin(), c.want.end());
     EXPECT_TRUE(parsePointList(c.text, points)) << c.text;

@@ -232,9 +232,9 @@ TEST(DiagramStep, SymbolsOfOtherTypesAreLeftAlone) {
   EXPECT_EQ(*m->lines, want);
 }
 
-// A failure in the middle of the symbols still prints the lines held back
-// and leaves the printer as it was.
-TEST(DiagramStep, LinesHeldBackSurviveAFailure) {
+// A failure in the middle of the symbols keeps the lines of the symbols
+// before it and leaves the printer as it was.
+TEST(DiagramStep, LinesBeforeAFailureSurviveIt) {
   auto m = test::LoadBody("<a:Name>M</a:Name>");
   DMIndex& index = m->index();
   DMObject* diagram = index.NewDMObject("diagram");

@@ -56,28 +56,8 @@ TEST(EncodeFraming, Int216SPadsAndWidens) {
   for (const auto& c : cases) {
     EXPECT_EQ(int216S(c.value, c.width), c.want) << c.value << " " << c.width;
     if (c.value < 0) continue;
-    std::string out = "x";
-    AppendUpperHex(out, static_cast<uint64_t>(c.value), c.width);
-    EXPECT_EQ(out, "x" + c.want);
     EXPECT_EQ(UpperHex(static_cast<uint64_t>(c.value), c.width), c.want);
   }
-}
-
-// The record's own digit writer against the general one: every digit in
-// every position, values that fill their width and values too wide for it.
-TEST(EncodeFraming, RecordDigitsAgreeWithUpperHex) {
-  std::vector<uint64_t> values = {
-      0, 1, 9, 0xA, 0xF, 0x10, 0xFFFF, 0x10000, 0xFFFFFFFF, 0x100000000, 0x123456789ABCDEF0};
-  for (uint64_t digit = 0; digit < 16; ++digit)
-    values.push_back(0x0123456789ABCDEFull + digit * 0x1111111111111111ull);
-  for (int width = 0; width <= 10; ++width)
-    for (uint64_t v : values) {
-      EncodedRecord rec;
-      rec.ascii("x");
-      rec.hex(v, width);
-      EXPECT_EQ(rec.text, "x" + UpperHex(v, width)) << std::hex << v << " " << width;
-      EXPECT_EQ(rec.length, static_cast<int64_t>(rec.text.size()));
-    }
 }
 
 TEST(EncodeFraming, WorkedExampleOfOneDomain) {

@@ -136,8 +136,7 @@ TEST(DMObjectAccessors, PropertyShadowsLinkAndChildListsAreCopies) {
   EXPECT_EQ(o->RawChildNode("columns").size(), 1u);
 }
 
-// Names are found by a word packing their length and leading bytes, so
-// names alike in length and in most of their bytes must still stay apart.
+// Names alike in length and in most of their bytes stay apart.
 TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   auto index = NewDMIndex(Log::Null());
   DMObject* o = index->NewDMObject("symbol");
@@ -155,15 +154,14 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   }
   for (std::string_view absent : {"c", "abd", "abcdefh", "abcdefghi", "abcdefghiK", "_fontLisT"})
     EXPECT_FALSE(o->HasProperty(absent)) << absent;
-  EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
   // An object holds at most 65535 names; one more is refused, not wrapped
   // around, and the names before it stay readable.
   std::vector<std::string> many;
   for (int i = 0; i < 65536; ++i) many.push_back("n" + std::to_string(i));
   DMObject* crowded = index->NewDMObject("symbol");
   for (int i = 0; i < 65535; ++i)
-    crowded->Properties.append(PropertyKey(many[static_cast<size_t>(i)]), int64_t{i});
-  EXPECT_THROW(crowded->Properties.append(PropertyKey(many.back()), int64_t{-1}),
+    crowded->Properties.append(many[static_cast<size_t>(i)], int64_t{i});
+  EXPECT_THROW(crowded->Properties.append(many.back(), int64_t{-1}),
                std::length_error);
   EXPECT_EQ(crowded->Properties.size(), 65535u);
   EXPECT_EQ(crowded->IntProperty(many[65534], -1), 65534);
@@ -186,44 +184,6 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
               std::vector<int64_t>(i, static_cast<int64_t>(i)));
   }
 
-  // Lists of names in the code get their words when compiled; they must be
-  // the words a name read at run time gets, or the lists find nothing.
-  static constexpr PropertyKey kCompiled[] = {
-      "", "a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh", "abcdefghijk"};
-  for (const PropertyKey& k : kCompiled) {
-    const std::string runtime(k.name);
-    EXPECT_EQ(k.word, NameWord(runtime)) << runtime;
-  }
-}
-
-// The walk that loads objects ahead must still visit each list item once,
-// in order, whatever the list's length, its null items and objects whose
-// maps are empty.
-TEST(ForEachPrefetching, VisitsEveryItemOnceInOrder) {
-  auto index = NewDMIndex(Log::Null());
-  std::vector<DMObject*> pool;
-  for (int i = 0; i < 6; ++i) {
-    DMObject* o = index->NewDMObject("column");
-    if (i % 2) o->SetText("name", "c" + std::to_string(i));
-    if (i == 3) o->SetChildObject("table", o);
-    if (i == 4) o->SetChildObject("domain", nullptr);  // a link to nothing
-    if (i == 5) {
-      o->AddChildObject("columns", pool[0]);
-      o->SetChildList("keys", {});
-      o->AddChildObject("codes", int64_t{3});  // a list of numbers
-    }
-    pool.push_back(o);
-  }
-  for (size_t n = 0; n <= pool.size(); ++n) {
-    std::vector<DMObject*> list(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(n));
-    if (n > 2) list[n - 2] = nullptr;
-    std::vector<DMObject*> seen;
-    ForEachPrefetching(list, [&](DMObject* o) { seen.push_back(o); });
-    EXPECT_EQ(seen, list) << n;
-    seen.clear();
-    ForEachPrefetching<true, true>(list, [&](DMObject* o) { seen.push_back(o); });
-    EXPECT_EQ(seen, list) << n << " with links and lists";
-  }
 }
 
 TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {
