@@ -11,7 +11,7 @@ struct SeqEntry {
   std::string_view name;
   int counter;
 };
-// seqMap: the fourteen principal types share counter 0.
+// The id counter of each type: the fourteen principal types share counter 0.
 constexpr SeqEntry kSeqMap[] = {
     {"diagram", 0},        {"entity", 0},          {"inheritance", 0},   {"inheritanceLink", 0},
     {"package", 0},        {"procedure", 0},       {"reference", 0},     {"relationShip", 0},

@@ -101,7 +101,7 @@ class DMIndex {
   std::vector<int64_t> numberScratch_;
 };
 
-// Counter number of a type name, -1 when the type has none (seqMap).
+// Counter number of a type name, -1 when the type has none.
 int SeqCounterOf(std::string_view typeName);
 
 std::unique_ptr<DMIndex> NewDMIndex(Log log = Log::Stdout());

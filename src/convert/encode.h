@@ -55,10 +55,10 @@ struct EncodeResult {
 // Upper-case hexadecimal digits of v, zero-padded to at least `width`.
 std::string UpperHex(uint64_t v, int width);
 // The same for a signed value: a minus sign before the digits.
-std::string int216S(int64_t value, int width);
+std::string SignedHex(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
 // negative) throws ModelTooLarge naming `what`: a frame must never break.
-std::string int216SFit(int64_t value, int width, std::string_view what);
+std::string CheckedHex(int64_t value, int width, std::string_view what);
 
 // Widths of the format.
 inline constexpr int64_t kMaxHeadId = 0xFFFF;       // ids in heads, 4 digits
