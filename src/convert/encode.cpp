@@ -9,15 +9,21 @@
 
 namespace vantorel {
 
-std::string UpperHex(uint64_t v, int width) {
+void AppendUpperHex(std::string& out, uint64_t v, int width) {
   char digits[16];  // a 64-bit value has at most sixteen
   int n = 0;
   do {
     digits[15 - n++] = "0123456789ABCDEF"[v & 0xF];
     v >>= 4;
   } while (v);
-  std::string s(width > n ? static_cast<size_t>(width - n) : 0, '0');
-  return s.append(digits + 16 - n, static_cast<size_t>(n));
+  if (width > n) out.append(static_cast<size_t>(width - n), '0');
+  out.append(digits + 16 - n, static_cast<size_t>(n));
+}
+
+std::string UpperHex(uint64_t v, int width) {
+  std::string s;
+  AppendUpperHex(s, v, width);
+  return s;
 }
 
 std::string SignedHex(int64_t value, int width) {

@@ -54,6 +54,8 @@ struct EncodeResult {
 
 // Upper-case hexadecimal digits of v, zero-padded to at least `width`.
 std::string UpperHex(uint64_t v, int width);
+// UpperHex appended to out.
+void AppendUpperHex(std::string& out, uint64_t v, int width);
 // The same for a signed value: a minus sign before the digits.
 std::string SignedHex(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
@@ -84,7 +86,12 @@ struct EncodedRecord {
     length += codePoints;
   }
   // UpperHex(v, width), ASCII.
-  void hex(uint64_t v, int width) { ascii(UpperHex(v, width)); }
+  void hex(uint64_t v, int width) {
+    makeRoom();
+    const size_t before = text.size();
+    AppendUpperHex(text, v, width);
+    length += static_cast<int64_t>(text.size() - before);
+  }
   bool empty() const { return text.empty(); }
 
   // A header whose value depends on what follows it: `width` zeros now,
