@@ -68,7 +68,7 @@ struct StageTimes {
 std::string convertOnce(const std::string& path, StageTimes& t) {
   auto t0 = Clock::now();
   LoadedModel model;
-  std::string err = vantorel::LoadXML2Object(path, model, Log::Null());
+  std::string err = vantorel::ReadModelFile(path, model, Log::Null());
   if (!err.empty()) return err;
   auto t1 = Clock::now();
   t.load += std::chrono::duration<double>(t1 - t0).count();

@@ -45,7 +45,7 @@ bool BareParse(const std::string& path) {
 
 // The converter's first half as an upload runs it; the error, if any.
 std::string loadAndResolve(const std::string& path, LoadedModel& model) {
-  std::string err = vantorel::LoadXML2Object(path, model, Log::Null());
+  std::string err = vantorel::ReadModelFile(path, model, Log::Null());
   if (err.empty()) err = vantorel::DoAfterLoaded(model.root);
   return err;
 }

@@ -17,7 +17,7 @@ namespace vantorel::fuzz {
 std::string CheckConversion(std::string_view bytes) {
   try {
     LoadedModel loaded;
-    if (std::string err = LoadXML2ObjectFromBuffer(bytes, loaded, Log::Null()); !err.empty()) return {};
+    if (std::string err = ReadModelBytes(bytes, loaded, Log::Null()); !err.empty()) return {};
     if (!loaded.root || !loaded.index) return {};
     ConvertOutput out;
     out.index = std::move(loaded.index);

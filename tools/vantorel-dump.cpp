@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
   });
 
   LoadedModel model;
-  if (std::string err = LoadXML2Object(path, model, log); !err.empty()) {
+  if (std::string err = ReadModelFile(path, model, log); !err.empty()) {
     std::fprintf(stderr, "load failed: %s\n", err.c_str());
     return 1;
   }

@@ -102,10 +102,10 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
   // A new object: its names are known to be absent.
   DMObject* rect = symbol.BelongIndex->NewDMObject(DMIndex::LastingName{"rect"});
   rect->Properties.reserve(6);
-  rect->Properties.append("x", x);
-  rect->Properties.append("y", -m);
-  rect->Properties.append("w", ex > sx ? ex - sx : sx - ex);
-  rect->Properties.append("h", ey > sy ? ey - sy : sy - ey);
+  rect->Properties.append(PropertyKey("x"), x);
+  rect->Properties.append(PropertyKey("y"), -m);
+  rect->Properties.append(PropertyKey("w"), ex > sx ? ex - sx : sx - ex);
+  rect->Properties.append(PropertyKey("h"), ey > sy ? ey - sy : sy - ey);
   symbol.SetChildObject("rect", rect);
 
   // Only the written corner is limited; the sizes keep their values.

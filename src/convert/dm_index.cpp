@@ -1,5 +1,6 @@
 #include "dm_index.h"
 
+#include <algorithm>
 #include <new>
 
 #include "style_mgr.h"
@@ -11,7 +12,7 @@ struct SeqEntry {
   std::string_view name;
   int counter;
 };
-// seqMap: the fourteen principal types share counter 0.
+// The id counter of each type: the fourteen principal types share counter 0.
 constexpr SeqEntry kSeqMap[] = {
     {"diagram", 0},        {"entity", 0},          {"inheritance", 0},   {"inheritanceLink", 0},
     {"package", 0},        {"procedure", 0},       {"reference", 0},     {"relationShip", 0},
@@ -36,15 +37,20 @@ DMIndex::DMIndex(Log l) : log(std::move(l)) {
   styleMgr = NewStyleMgr(this);
 }
 
-// The pool gives the objects' memory back; their destructors give back
-// what their values hold outside it.
+// The pool takes the objects with it. Only the few whose values hold
+// memory of their own are destroyed: visiting every object to run
+// destructors that would only give memory back to the pool costs a tenth
+// of a conversion.
 DMIndex::~DMIndex() {
-  for (DMObject* o : objects_) o->~DMObject();
+  std::sort(owners_.begin(), owners_.end());
+  owners_.erase(std::unique(owners_.begin(), owners_.end()), owners_.end());
+  for (DMObject* o : owners_) o->~DMObject();
 }
 
 DMObject* DMIndex::NewDMObject(LastingName name) {
   void* at = pool_.allocate(sizeof(DMObject), alignof(DMObject));
-  return objects_.emplace_back(new (at) DMObject(name.text, this, &pool_));
+  ++objectCount_;
+  return new (at) DMObject(name.text, this, &pool_);
 }
 
 int64_t DMIndex::GetNextSeq(std::string_view typeName) {

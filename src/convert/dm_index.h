@@ -63,7 +63,10 @@ class DMIndex {
   // Room for about n objects with an objectId.
   void ReserveObjIds(size_t n) { pendingObjIds_.reserve(n); }
 
-  size_t ObjectCount() const { return objects_.size(); }
+  size_t ObjectCount() const { return objectCount_; }
+  // The object holds a value with memory of its own, which its destructor
+  // gives back; the others are simply dropped with the pool.
+  void OwnsMemory(DMObject* o) { owners_.push_back(o); }
 
   // A copy of text kept as long as this index (the objects' text values).
   std::string_view KeepText(std::string_view text) { return pool_.Keep(text); }
@@ -95,13 +98,12 @@ class DMIndex {
   bool sourceValidUtf8_ = false;
   // The objects themselves, their maps, lists and texts.
   BlockPool pool_;
-  // Every object made, destroyed with the index: some of their values
-  // hold memory of their own.
-  std::vector<DMObject*> objects_;
+  size_t objectCount_ = 0;
+  std::vector<DMObject*> owners_;  // may repeat an object
   std::vector<int64_t> numberScratch_;
 };
 
-// Counter number of a type name, -1 when the type has none (seqMap).
+// Counter number of a type name, -1 when the type has none.
 int SeqCounterOf(std::string_view typeName);
 
 std::unique_ptr<DMIndex> NewDMIndex(Log log = Log::Stdout());

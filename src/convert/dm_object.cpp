@@ -63,28 +63,47 @@ void DMObject::AddChildObject(std::string_view name, int64_t value) {
   ints->push_back(value);
 }
 
+void DMObject::KeepsMemory() {
+  if (BelongIndex) BelongIndex->OwnsMemory(this);
+}
+
 void DMObject::SetText(std::string_view name, std::string_view text) {
   Properties.set(name, Text(BelongIndex->KeepText(text)));
 }
 
-void DMObject::SetIntArray(std::string_view name, std::span<const int64_t> items) {
+void DMObject::SetIntArray(PropertyKey key, std::span<const int64_t> items) {
   int64_t* kept = nullptr;
   if (!items.empty()) {
     kept = static_cast<int64_t*>(Properties.pool()->allocate(items.size_bytes(), alignof(int64_t)));
     std::copy(items.begin(), items.end(), kept);
   }
-  SetProperty(name, IntArray(std::span<const int64_t>(kept, items.size())));
+  SetProperty(key, IntArray(std::span<const int64_t>(kept, items.size())));
 }
 
-std::string_view DMObject::RawProperty(std::string_view name) const {
-  const Value* v = Properties.find(name);
+void DMObject::setProperty(std::string_view name, uint64_t word, Value&& value) {
+  if (std::holds_alternative<std::vector<DMObject*>>(value) ||
+      std::holds_alternative<std::vector<TextPair>>(value))
+    KeepsMemory();
+  Properties.set(name, word, std::move(value));
+}
+
+void DMObject::setChildObject(std::string_view name, uint64_t word, DMObject* child) {
+  ChildObject.set(name, word, std::move(child));
+}
+
+const Value* DMObject::findProperty(std::string_view name, uint64_t word) const {
+  return Properties.find(name, word);
+}
+
+std::string_view DMObject::rawProperty(std::string_view name, uint64_t word) const {
+  const Value* v = Properties.find(name, word);
   if (!v) return {};
   if (const auto* s = std::get_if<Text>(v)) return s->view;
   wrongKind(*this, name, "text", KindName(*v));
 }
 
-int64_t DMObject::IntProperty(std::string_view name, int64_t def) const {
-  const Value* v = Properties.find(name);
+int64_t DMObject::intProperty(std::string_view name, uint64_t word, int64_t def) const {
+  const Value* v = Properties.find(name, word);
   if (!v) return def;
   if (const auto* i = std::get_if<int64_t>(v)) return *i;
   wrongKind(*this, name, "integer", KindName(*v));
@@ -116,8 +135,8 @@ bool DMObject::GetAObjectOrProperty(std::string_view name, Value& out) const {
   return false;
 }
 
-const ObjectList& DMObject::ChildNodes(std::string_view name) const {
-  const ChildList* l = ChildObjects.find(name);
+const ObjectList& DMObject::childNodes(std::string_view name, uint64_t word) const {
+  const ChildList* l = ChildObjects.find(name, word);
   if (!l) return kEmptyObjectList;
   if (const auto* objs = std::get_if<ObjectList>(l)) return *objs;
   wrongList(*this, name, "integers, not objects");

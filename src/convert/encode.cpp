@@ -9,28 +9,34 @@
 
 namespace vantorel {
 
-std::string UpperHex(uint64_t v, int width) {
+void AppendUpperHex(std::string& out, uint64_t v, int width) {
   char digits[16];  // a 64-bit value has at most sixteen
   int n = 0;
   do {
     digits[15 - n++] = "0123456789ABCDEF"[v & 0xF];
     v >>= 4;
   } while (v);
-  std::string s(width > n ? static_cast<size_t>(width - n) : 0, '0');
-  return s.append(digits + 16 - n, static_cast<size_t>(n));
+  if (width > n) out.append(static_cast<size_t>(width - n), '0');
+  out.append(digits + 16 - n, static_cast<size_t>(n));
 }
 
-std::string int216S(int64_t value, int width) {
+std::string UpperHex(uint64_t v, int width) {
+  std::string s;
+  AppendUpperHex(s, v, width);
+  return s;
+}
+
+std::string SignedHex(int64_t value, int width) {
   if (value >= 0) return UpperHex(static_cast<uint64_t>(value), width);
   return "-" + UpperHex(0 - static_cast<uint64_t>(value), width);
 }
 
-std::string int216SFit(int64_t value, int width, std::string_view what) {
+std::string CheckedHex(int64_t value, int width, std::string_view what) {
   int64_t limit = width >= 16 ? INT64_MAX : (int64_t{1} << (4 * width)) - 1;
   if (value < 0 || value > limit)
     throw ModelTooLarge(std::string(what) + " (" + std::to_string(value) + ") does not fit in " +
                         std::to_string(width) + " hexadecimal digits");
-  return int216S(value, width);
+  return SignedHex(value, width);
 }
 
 std::string EncodeParagraph::toString() const {
@@ -47,7 +53,7 @@ void EncodeResult::addResult(int64_t length, int kind, Pieces&& pieces) {
     throw ModelTooLarge("a block of " + std::to_string(length) + " characters exceeds " +
                         std::to_string(kMaxBlockLen));
   EncodeParagraph& para = Result.back();
-  para.Result.push_back(int216SFit(length * 16 + kind, 8, "block header"));
+  para.Result.push_back(CheckedHex(length * 16 + kind, 8, "block header"));
   for (auto& piece : pieces) para.Result.push_back(std::move(piece));
   para.ParaLen += length + 8;
   // A block is never split: the one that reaches the limit closes its paragraph.
@@ -59,7 +65,7 @@ std::vector<std::string> EncodeResult::convertToModelData() const {
   out.reserve(Result.size());
   for (const auto& para : Result) out.push_back(para.toString());
   if (!out.empty())
-    out[0].insert(0, int216SFit(static_cast<int64_t>(out.size()), 4, "the number of paragraphs"));
+    out[0].insert(0, CheckedHex(static_cast<int64_t>(out.size()), 4, "the number of paragraphs"));
   return out;
 }
 

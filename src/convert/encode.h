@@ -54,11 +54,13 @@ struct EncodeResult {
 
 // Upper-case hexadecimal digits of v, zero-padded to at least `width`.
 std::string UpperHex(uint64_t v, int width);
+// UpperHex appended to out.
+void AppendUpperHex(std::string& out, uint64_t v, int width);
 // The same for a signed value: a minus sign before the digits.
-std::string int216S(int64_t value, int width);
+std::string SignedHex(int64_t value, int width);
 // The same, but a value that needs more than `width` digits (or is
 // negative) throws ModelTooLarge naming `what`: a frame must never break.
-std::string int216SFit(int64_t value, int width, std::string_view what);
+std::string CheckedHex(int64_t value, int width, std::string_view what);
 
 // Widths of the format.
 inline constexpr int64_t kMaxHeadId = 0xFFFF;       // ids in heads, 4 digits
@@ -84,7 +86,12 @@ struct EncodedRecord {
     length += codePoints;
   }
   // UpperHex(v, width), ASCII.
-  void hex(uint64_t v, int width) { ascii(UpperHex(v, width)); }
+  void hex(uint64_t v, int width) {
+    makeRoom();
+    const size_t before = text.size();
+    AppendUpperHex(text, v, width);
+    length += static_cast<int64_t>(text.size() - before);
+  }
   bool empty() const { return text.empty(); }
 
   // A header whose value depends on what follows it: `width` zeros now,

@@ -19,8 +19,8 @@ constexpr int64_t kMaxPoint = 32767;
 // naming the object. The message is only built then: this runs for every
 // symbol.
 std::string fitHex(int64_t value, int width, std::string_view what, const DMObject& owner) {
-  if (value >= 0 && value < (int64_t{1} << (4 * width))) return int216S(value, width);
-  return int216SFit(value, width, std::string(what) + " of " + describeObject(owner));
+  if (value >= 0 && value < (int64_t{1} << (4 * width))) return SignedHex(value, width);
+  return CheckedHex(value, width, std::string(what) + " of " + describeObject(owner));
 }
 
 // fitHex written into the record.
@@ -84,7 +84,7 @@ void putDashDigit(const DMObject& symbol, int64_t absent, EncodedRecord& rec) {
 void putStyleNumber(EncodedRecord& rec, int64_t value, std::string_view what,
                     std::string_view suffix) {
   rec.ascii(value >= 0 && value <= 0xFF ? UpperHex(static_cast<uint64_t>(value), 2)
-                                        : int216SFit(value, 2, std::string(what) + std::string(suffix)));
+                                        : CheckedHex(value, 2, std::string(what) + std::string(suffix)));
 }
 
 // Position and size of a free symbol: x, y, then width and height in 4
@@ -114,7 +114,7 @@ std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
       out += f.fallback;
     }
   }
-  out += int216SFit(diagram.IntProperty("shortcutFilterStyle", 0), 2, "shortcut flags");
+  out += CheckedHex(diagram.IntProperty("shortcutFilterStyle", 0), 2, "shortcut flags");
   for (const DMObject* pair : diagram.ChildNodes("defaultFCLFStyle")) {
     if (!pair) {
       out += "00000";
@@ -122,8 +122,8 @@ std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
     }
     const DMObject* fonts = pair->OneChildNode("symbolFontStyle");
     const DMObject* lineFill = pair->OneChildNode("lineFillStyle");
-    out += fonts ? int216SFit(fonts->ID, 3, "symbol font style number") : "000";
-    out += lineFill ? int216SFit(lineFill->ID, 2, "line/fill style number") : "00";
+    out += fonts ? CheckedHex(fonts->ID, 3, "symbol font style number") : "000";
+    out += lineFill ? CheckedHex(lineFill->ID, 2, "line/fill style number") : "00";
   }
   return out;
 }

@@ -53,7 +53,7 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
   if (id > kMaxHeadId)
     throw ModelTooLarge(std::string(role) + " of " + describeObject(owner) + " is " +
                         std::to_string(id) + ", above " + std::to_string(kMaxHeadId));
-  return int216S(id, 4);
+  return SignedHex(id, 4);
 }
 
 void encodeHeadID(int64_t id, const DMObject& owner, std::string_view role, EncodedRecord& rec) {
@@ -82,7 +82,7 @@ void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
     rec.ascii(std::string(static_cast<size_t>(width), '0'));
     return;
   }
-  rec.ascii(int216SFit(child->ID, width, std::string(key) + " of " + describeObject(o)));
+  rec.ascii(CheckedHex(child->ID, width, std::string(key) + " of " + describeObject(o)));
 }
 
 int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys) {

@@ -16,7 +16,7 @@ void encodeAObject_entity(const DMObject& o, EncodedRecord& rec) {
 
 void encodeAObject_attribute(const DMObject& o, EncodedRecord& rec) {
   encodeObjectID(o, rec);
-  rec.ascii(int216S(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "inherited"}), 2));
+  rec.ascii(SignedHex(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "inherited"}), 2));
   // A domain carries the data type and value list; the attribute's own are
   // left out even when set.
   if (const DMObject* domain = o.OneChildNode("domain")) {
@@ -55,7 +55,7 @@ void encodeAObject_relationShip(const DMObject& o, EncodedRecord& rec) {
     flags |= 64;
   else if (dominant == "B")
     flags |= 128;
-  rec.ascii(int216S(flags, 3));
+  rec.ascii(SignedHex(flags, 3));
   encodeHeadID(e1->ID, o, "entity1", rec);
   encodeHeadID(e2->ID, o, "entity2", rec);
   autoEncode(o, {"name", "code", "comment", "stereoType", "role1", "role2"}, rec);
@@ -80,7 +80,7 @@ void encodeAObject_inheritance(const DMObject& o, EncodedRecord& rec) {
   int flags = (o.IntProperty("inheritAll", 1) == 1 ? 1 : 0) |
               (o.IntProperty("exclusive", 0) == 1 ? 2 : 0) |
               (o.IntProperty("complete", 1) == 1 ? 4 : 0);
-  rec.ascii(int216S(flags, 1));
+  rec.ascii(SignedHex(flags, 1));
   encodeHeadID(parent->ID, o, "parent entity", rec);
   autoEncode(o, {"name", "code"}, rec);
 }

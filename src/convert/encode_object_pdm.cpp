@@ -28,7 +28,7 @@ void encodeAObject_column(const DMObject& o, EncodedRecord& rec) {
   const DMObject* domain = o.OneChildNode("domain");
   if (domain && domain->Name == "shortcut") domain = domain->OneChildNode("object");
   encodeObjectID(o, rec);
-  rec.ascii(int216S(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "identity"}), 2));
+  rec.ascii(SignedHex(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "identity"}), 2));
   if (domain) {
     autoEncode(o, {"name", "code", "stereoType", "comment", "sequence"}, rec);
     encodeIntField(16, domain->ID, rec);

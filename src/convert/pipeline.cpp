@@ -8,7 +8,7 @@ namespace vantorel {
 
 std::string LoadModelFile(const std::string& path, ConvertOutput& out, Log log) {
   LoadedModel loaded;
-  std::string err = LoadXML2Object(path, loaded, std::move(log));
+  std::string err = ReadModelFile(path, loaded, std::move(log));
   out.paragraphs.clear();
   out.index = std::move(loaded.index);
   out.root = loaded.root;

@@ -175,8 +175,8 @@ std::string DoAfterLoaded(DMObject* o) {
   return it->second(o);
 }
 
-void DoAfterLoadImediatly(DMObject* o) {
-  if (o->Name == "table") doAfterLoadImediatly_table(o);
+void ResolveOnLoad(DMObject* o) {
+  if (o->Name == "table") resolveTableOnLoad(o);
 }
 
 DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn) {

@@ -12,7 +12,7 @@ namespace vantorel {
 // addressed to the user (only the package step has one), empty when none.
 std::string DoAfterLoaded(DMObject* o);
 // Run by the reader on every object right after it is made.
-void DoAfterLoadImediatly(DMObject* o);
+void ResolveOnLoad(DMObject* o);
 // Resolves the first reference stub of a named list against the cid index.
 DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn);
 

@@ -16,7 +16,7 @@ struct SymbolKind {
   std::string_view typeName, kind;
   int64_t number;
 };
-// symbolTypeMap and symbolSeqMap in one: the kind that replaces the type
+// For each symbol type: the kind that replaces the type
 // name, and the type number (the shape, for free symbols).
 constexpr SymbolKind kSymbolKinds[] = {
     {"entitySymbol", "EntitySymbol", 2},
@@ -110,7 +110,7 @@ struct SymbolNumbers {
 
 }  // namespace
 
-int64_t fprTypeMap(int64_t shape) {
+int64_t freeShapeNumber(int64_t shape) {
   for (const auto& s : kShapes)
     if (s.from == shape) return s.to;
   return 0;
@@ -129,7 +129,7 @@ std::string freeRegionText(std::string_view text, bool* cut) {
   return out;
 }
 
-void doDialogStyle(DMObject& diagram) {
+void resolveDiagramStyles(DMObject& diagram) {
   StyleMgr& styles = stylesOf(diagram);
   // A copy: the properties set below may move the stored text.
   std::string_view text = diagram.RawProperty("_displayReferences");
@@ -224,7 +224,7 @@ void doAfterLoaded_LinkSymbol(DMObject& symbol) {
 void doAfterLoaded_FPRegionSymbol(DMObject& symbol) {
   freeSymbolStyles(symbol, false);
   int64_t ftype = symbol.IntProperty("ftype", 0);
-  if (ftype > 18) symbol.SetProperty("ftype", fprTypeMap(ftype));
+  if (ftype > 18) symbol.SetProperty("ftype", freeShapeNumber(ftype));
   std::string_view text = symbol.RawProperty("text");
   if (!text.empty()) {
     bool cut = false;
@@ -237,7 +237,7 @@ void doAfterLoaded_FPRegionSymbol(DMObject& symbol) {
 void doAfterLoaded_FPLineSymbol(DMObject& symbol) { freeSymbolStyles(symbol, true); }
 
 void doAfterLoaded_diagram(DMObject* diagram) {
-  doDialogStyle(*diagram);
+  resolveDiagramStyles(*diagram);
   // Every symbol gets its kind and number before any is resolved. A copy of
   // the list: appending the new lists may move the stored one.
   const std::vector<DMObject*> symbols = diagram->RawChildNode("_symbols");

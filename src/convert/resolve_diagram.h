@@ -13,7 +13,7 @@ void doAfterLoaded_diagram(DMObject* diagram);
 
 // The steps of the diagram step: the diagram's styles, then each symbol's
 // kind and number, then its resolution by kind.
-void doDialogStyle(DMObject& diagram);
+void resolveDiagramStyles(DMObject& diagram);
 void doAfterLoaded_EntitySymbol(DMObject& symbol);
 void doAfterLoaded_LinkSymbol(DMObject& symbol);
 void doAfterLoaded_FPRegionSymbol(DMObject& symbol);
@@ -21,7 +21,7 @@ void doAfterLoaded_FPLineSymbol(DMObject& symbol);
 
 // Shape numbers above 18 of free regions, as the client numbers them; 0
 // for a shape it does not draw.
-int64_t fprTypeMap(int64_t shape);
+int64_t freeShapeNumber(int64_t shape);
 
 // The text a free region shows: rich text is refused, the rest escaped and
 // cut to 1800 characters.

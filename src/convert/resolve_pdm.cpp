@@ -38,7 +38,7 @@ void linkOwnerAsUser(DMObject* o) {
 
 }  // namespace
 
-void doAfterLoadImediatly_table(DMObject* table) {
+void resolveTableOnLoad(DMObject* table) {
   for (std::string_view list : kTableMembers)
     for (DMObject* o : table->ChildNodes(list)) o->SetChildObject("table", table);
 }

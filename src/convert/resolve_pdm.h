@@ -10,7 +10,7 @@ namespace vantorel {
 
 // Run at load time, as soon as the table is complete: links its columns,
 // keys, indexes and triggers back to it before any other step runs.
-void doAfterLoadImediatly_table(DMObject* table);
+void resolveTableOnLoad(DMObject* table);
 
 // Each step returns the error text addressed to the user; these never fail.
 std::string doAfterLoaded_table(DMObject* table);

@@ -36,8 +36,8 @@ constexpr GradientMode kGradientModes[] = {
 // Flags in two digits, then each column code in two digits.
 std::string filterKey(const DMObject& style, std::initializer_list<std::string_view> flags,
                       std::string_view columns) {
-  std::string key = int216S(flagBits(style, flags), 2);
-  for (int64_t code : style.IntChildNode(columns)) key += int216S(code, 2);
+  std::string key = SignedHex(flagBits(style, flags), 2);
+  for (int64_t code : style.IntChildNode(columns)) key += SignedHex(code, 2);
   return key;
 }
 
@@ -70,10 +70,10 @@ std::string lineFillStyleKey(std::string_view lineColor, std::string_view fillCo
   key.reserve(21);
   key += sixDigits(lineColor, "111111");
   key += sixDigits(fillColor, "FEFEFE");
-  key += int216S(encodeGradientMode(gradientFillMode, log), 2);
+  key += SignedHex(encodeGradientMode(gradientFillMode, log), 2);
   key += sixDigits(gradientEndColor, "FEFEFE");
   // One digit only: a dash type of 16 or more keeps its first digit.
-  key += int216S(dashType, 1).front();
+  key += SignedHex(dashType, 1).front();
   return key;
 }
 
@@ -125,14 +125,14 @@ std::string encodeAStyleKey(DMObject& style) {
 EncodedStyle encodeAStyle(DMObject& style) {
   EncodedStyle out;
   if (style.Name == "SymbolFontStyle") {
-    out.text = int216SFit(style.ID, 3, "symbol font style number");
+    out.text = CheckedHex(style.ID, 3, "symbol font style number");
     int64_t slot = 0;
     for (const DMObject* f : style.ChildNodes("fontStyles")) {
-      out.text += int216S(slot++, 2);
-      out.text += int216SFit(f->ID, 2, "font style number");
+      out.text += SignedHex(slot++, 2);
+      out.text += CheckedHex(f->ID, 2, "font style number");
     }
   } else {
-    out.text = int216SFit(style.ID, 2, "style number");
+    out.text = CheckedHex(style.ID, 2, "style number");
     out.text += encodeAStyleKey(style);
   }
   std::string repaired;
@@ -153,7 +153,7 @@ void StyleMgr::encodeAllStyles(EncodeResult& result) {
     const auto& list = *lists[kind];
     for (auto it = list.rbegin(); it != list.rend(); ++it) {
       EncodedStyle rec = encodeAStyle(**it);
-      pieces.push_back(int216S(rec.length * 16 + kind, 4));
+      pieces.push_back(SignedHex(rec.length * 16 + kind, 4));
       pieces.push_back(std::move(rec.text));
       total += rec.length + 4;
     }

@@ -11,11 +11,11 @@ namespace vantorel {
 // Each lookup takes the tag's local name in any letter case (ASCII letters
 // only are folded). It returns nullptr for an unknown tag; a known tag whose
 // content is deliberately left out maps to an empty name.
-const std::string_view* LookupObjectTag(std::string_view upperTag);      // nameMapO
-const std::string_view* LookupCollectionTag(std::string_view upperTag);  // nameMapC
-const std::string_view* LookupAttributeTag(std::string_view upperTag);   // nameMapA
+const std::string_view* LookupObjectTag(std::string_view upperTag);
+const std::string_view* LookupCollectionTag(std::string_view upperTag);
+const std::string_view* LookupAttributeTag(std::string_view upperTag);
 
-// convertToNumber: the integer property kept beside a text property, or
+// The integer property kept beside a text property, or
 // nullptr when the text property has none.
 const std::string_view* IntegerPropertyFor(std::string_view textProperty);
 

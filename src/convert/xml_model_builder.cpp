@@ -140,7 +140,7 @@ class ObjectBuilder {
     if (!o->RawProperty("code").empty() || !o->RawProperty("name").empty())
       o->SetID(index_.GetNextSeq(o->Name));
     index_.AddLoadedObject(o);  // duplicates and stubs stay out of the lookups
-    DoAfterLoadImediatly(o);
+    ResolveOnLoad(o);
     return o;
   }
 
@@ -255,7 +255,7 @@ pugi::xml_node findModelElement(pugi::xml_node node) {
   return {};
 }
 
-DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err,
+DMObject* BuildObjectTree(pugi::xml_node element, DMIndex& index, std::string& err,
                             bool* textMayBeIncomplete) {
   err.clear();
   ObjectBuilder builder(index, err);

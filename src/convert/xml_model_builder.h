@@ -25,7 +25,7 @@ pugi::xml_node findModelElement(pugi::xml_node node);
 // textMayBeIncomplete, when given, tells whether an attribute text that was
 // read came from an element with child nodes (whose whitespace-only pieces
 // a lean parse leaves out).
-DMObject* autoMakeOneObject(pugi::xml_node element, DMIndex& index, std::string& err,
+DMObject* BuildObjectTree(pugi::xml_node element, DMIndex& index, std::string& err,
                             bool* textMayBeIncomplete = nullptr);
 
 }  // namespace vantorel

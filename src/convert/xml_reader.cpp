@@ -110,7 +110,7 @@ std::string loadBytes(const std::function<std::string(SourceBytes&)>& fetch,
     index->ReserveObjIds(bytes.size() / kBytesPerId);
     std::string err;
     bool textMayBeIncomplete = false;
-    DMObject* root = autoMakeOneObject(model, *index, err, &textMayBeIncomplete);
+    DMObject* root = BuildObjectTree(model, *index, err, &textMayBeIncomplete);
     if (!err.empty()) return err;
     // The lean parse dropped whitespace that a text read here may need.
     if (textMayBeIncomplete && options == kLeanOptions) continue;
@@ -123,13 +123,13 @@ std::string loadBytes(const std::function<std::string(SourceBytes&)>& fetch,
 
 }  // namespace
 
-std::string LoadXML2Object(const std::string& path, LoadedModel& out, Log log) {
+std::string ReadModelFile(const std::string& path, LoadedModel& out, Log log) {
   return loadBytes(
       [&path](SourceBytes& bytes) { return ReadWholeFile(path, bytes); },
       out, std::move(log));
 }
 
-std::string LoadXML2ObjectFromBuffer(std::string_view data, LoadedModel& out, Log log) {
+std::string ReadModelBytes(std::string_view data, LoadedModel& out, Log log) {
   return loadBytes(
       [data](SourceBytes& bytes) {
         bytes.assign(data);

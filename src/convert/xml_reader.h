@@ -17,9 +17,9 @@ struct LoadedModel {
 };
 
 // Returns the error text addressed to the user; empty on success.
-std::string LoadXML2Object(const std::string& path, LoadedModel& out, Log log = Log::Stdout());
+std::string ReadModelFile(const std::string& path, LoadedModel& out, Log log = Log::Stdout());
 // The same from bytes in memory (tests, fuzzing).
-std::string LoadXML2ObjectFromBuffer(std::string_view data, LoadedModel& out,
+std::string ReadModelBytes(std::string_view data, LoadedModel& out,
                                      Log log = Log::Stdout());
 
 }  // namespace vantorel

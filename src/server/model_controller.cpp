@@ -32,7 +32,7 @@ void ModelController::Get(Context& c) {
     }
     return WriteText(c.res, std::move(text));
   }
-  auto model = mgr.GetModelVerSeq(fileid);
+  auto model = mgr.FindModel(fileid);
   if (!model) return WriteStatus(c.res, 503);
   WriteText(c.res, "{\"verseq\":" + std::to_string(model->ReadVerSeq()) + "}");
 }

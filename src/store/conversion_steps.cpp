@@ -6,7 +6,7 @@ namespace vantorel {
 
 ConversionSteps RealConversionSteps() {
   ConversionSteps steps;
-  steps.load = [](const std::string& path, LoadedModel& out) { return LoadXML2Object(path, out); };
+  steps.load = [](const std::string& path, LoadedModel& out) { return ReadModelFile(path, out); };
   steps.resolve = [](DMObject* root) { return DoAfterLoaded(root); };
   steps.encode = [](DMIndex& index) { return index.Encode(); };
   return steps;

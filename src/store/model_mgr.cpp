@@ -52,7 +52,7 @@ std::string DMModelMgr::NewModel(const std::string& modelname, std::shared_ptr<D
   return {};
 }
 
-std::string DMModelMgr::UpadateModelData(int64_t modelid, const EncodeResult* result,
+std::string DMModelMgr::UpdateModelData(int64_t modelid, const EncodeResult* result,
                                          const std::string& filename, const std::string& localfilename,
                                          const std::string& modelversion, int64_t userid,
                                          const std::string& username) {
@@ -112,7 +112,7 @@ std::string DMModelMgr::GetModelList() {
   return modelsJson_;
 }
 
-std::shared_ptr<DMModel> DMModelMgr::GetModelVerSeq(int64_t id) {
+std::shared_ptr<DMModel> DMModelMgr::FindModel(int64_t id) {
   std::lock_guard<std::mutex> g(lock_);
   auto it = modelIndex_.find(id);
   return it == modelIndex_.end() ? nullptr : it->second;
@@ -120,7 +120,7 @@ std::shared_ptr<DMModel> DMModelMgr::GetModelVerSeq(int64_t id) {
 
 std::string DMModelMgr::GetModelData(int64_t modelid, int64_t verseq, int64_t seq, std::string& text) {
   text.clear();
-  std::shared_ptr<DMModel> m = GetModelVerSeq(modelid);
+  std::shared_ptr<DMModel> m = FindModel(modelid);
   if (!m) return "没找到对应的数据";
   std::shared_lock<std::shared_mutex> r(m->lock);
   if (verseq != m->VerSeq) {

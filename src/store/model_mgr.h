@@ -43,7 +43,7 @@ class DMModelMgr {
   // Records one finished upload: converted when `result` is given, failed
   // when it is null. Error "内部错误，modelid不存在" when the model has gone.
   // Building the search records may throw WrongKind (a bad name or code).
-  std::string UpadateModelData(int64_t modelid, const EncodeResult* result, const std::string& filename,
+  std::string UpdateModelData(int64_t modelid, const EncodeResult* result, const std::string& filename,
                                const std::string& localfilename, const std::string& modelversion,
                                int64_t userid, const std::string& username);
   // The same with the converted data already made (null: a failed upload).
@@ -54,7 +54,7 @@ class DMModelMgr {
   // The model list as JSON; "[]" while no model was ever created.
   std::string GetModelList();
   // The model with this id, or null.
-  std::shared_ptr<DMModel> GetModelVerSeq(int64_t id);
+  std::shared_ptr<DMModel> FindModel(int64_t id);
   // One paragraph of the model's data into `text`; returns the error text.
   // Unknown model: "没找到对应的数据"; a stale `verseq`: text "updated" and
   // "内容被更新，请重新打开文件"; an index out of range: empty, no error.

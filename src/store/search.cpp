@@ -123,7 +123,7 @@ std::vector<SearchHit> SearchRecords(const std::vector<EntityData>& records, std
 }
 
 std::vector<SearchHit> DMModelMgr::SearchModel(int64_t id, std::string_view key) {
-  std::shared_ptr<DMModel> m = GetModelVerSeq(id);
+  std::shared_ptr<DMModel> m = FindModel(id);
   if (!m) return {};
   std::shared_lock<std::shared_mutex> r(m->lock);
   if (!m->data || !m->data->SearchData) return {};

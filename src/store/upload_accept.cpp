@@ -46,7 +46,7 @@ UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const Sto
 
   std::shared_ptr<DMModel> model;
   if (req.fileid != 0) {
-    model = ctx.models.GetModelVerSeq(req.fileid);
+    model = ctx.models.FindModel(req.fileid);
     if (!model) return {200, failedReply("model id " + std::to_string(req.fileid) + " not exist")};
   } else if (auto err = ctx.models.NewModel(req.modelname, model); !err.empty()) {
     return {200, failedReply(err)};

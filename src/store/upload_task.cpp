@@ -16,7 +16,7 @@ void RunConversion(DMModelMgr& mgr, const ConversionSteps& steps, const Conversi
     if (auto err = steps.load(job.storedPath, loaded); !err.empty()) {
       // The upload is recorded as failed; the registry's own answer does not
       // change what the user is told.
-      mgr.UpadateModelData(job.modelId, nullptr, job.fileName, job.storedName, job.version, job.userId,
+      mgr.UpdateModelData(job.modelId, nullptr, job.fileName, job.storedName, job.version, job.userId,
                            job.userName);
       fail("读取" + job.fileName + "到XML解析器失败:" + err);
       return;
@@ -29,7 +29,7 @@ void RunConversion(DMModelMgr& mgr, const ConversionSteps& steps, const Conversi
     }
     mgr.UpdateDealState(job.dealSeq, kDealRunning, 60, "");
     EncodeResult result = steps.encode(*loaded.index);
-    if (auto err = mgr.UpadateModelData(job.modelId, &result, job.fileName, job.storedName, job.version,
+    if (auto err = mgr.UpdateModelData(job.modelId, &result, job.fileName, job.storedName, job.version,
                                         job.userId, job.userName);
         !err.empty()) {
       fail(job.fileName + "进行编码转换失败: " + err);

@@ -89,7 +89,7 @@ TEST(DiagramCorpus, EveryModelConvertsWithOneSymbolPerConvertibleSymbol) {
     SCOPED_TRACE(entry.path().filename().string());
     ++files;
     auto r = std::make_unique<test::Loaded>();
-    r->error = LoadXML2Object(entry.path().string(), r->model, r->log());
+    r->error = ReadModelFile(entry.path().string(), r->model, r->log());
     ASSERT_EQ(r->error, "");
     // A model in a notation the viewer cannot show is refused with a message
     // for the user; there is nothing to encode then.

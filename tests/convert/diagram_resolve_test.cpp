@@ -148,7 +148,7 @@ TEST(FreeRegions, ShapeTranslation) {
   const std::pair<int64_t, int64_t> cases[] = {
       {19, 37}, {20, 5}, {30, 15}, {31, 0}, {43, 0}, {52, 18}, {78, 36}, {79, 0}, {1000, 0},
   };
-  for (auto [in, out] : cases) EXPECT_EQ(fprTypeMap(in), out) << in;
+  for (auto [in, out] : cases) EXPECT_EQ(freeShapeNumber(in), out) << in;
 }
 
 TEST(FreeRegions, TextsAreEscapedAndCut) {

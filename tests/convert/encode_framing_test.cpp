@@ -28,12 +28,12 @@ std::vector<std::string> encodeList(TestModel& m, const std::vector<DMObject*>& 
 }
 
 TEST(EncodeFraming, Int216SPadsAndWidens) {
-  EXPECT_EQ(int216S(0, 4), "0000");
-  EXPECT_EQ(int216S(0xABC, 4), "0ABC");
-  EXPECT_EQ(int216S(0x12345, 4), "12345");  // a value wider than asked keeps its digits
-  EXPECT_EQ(int216SFit(0xFFFF, 4, "id"), "FFFF");
-  EXPECT_THROW(int216SFit(0x10000, 4, "id"), ModelTooLarge);
-  EXPECT_THROW(int216SFit(-1, 4, "id"), ModelTooLarge);
+  EXPECT_EQ(SignedHex(0, 4), "0000");
+  EXPECT_EQ(SignedHex(0xABC, 4), "0ABC");
+  EXPECT_EQ(SignedHex(0x12345, 4), "12345");  // a value wider than asked keeps its digits
+  EXPECT_EQ(CheckedHex(0xFFFF, 4, "id"), "FFFF");
+  EXPECT_THROW(CheckedHex(0x10000, 4, "id"), ModelTooLarge);
+  EXPECT_THROW(CheckedHex(-1, 4, "id"), ModelTooLarge);
 
   struct Case {
     int64_t value;
@@ -54,7 +54,7 @@ TEST(EncodeFraming, Int216SPadsAndWidens) {
       {INT64_MAX, 15, "7FFFFFFFFFFFFFFF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(int216S(c.value, c.width), c.want) << c.value << " " << c.width;
+    EXPECT_EQ(SignedHex(c.value, c.width), c.want) << c.value << " " << c.width;
     if (c.value < 0) continue;
     EXPECT_EQ(UpperHex(static_cast<uint64_t>(c.value), c.width), c.want);
   }

@@ -54,7 +54,7 @@ inline std::string ModelXml(std::string_view body, std::string_view modelAttrs =
 
 inline std::unique_ptr<Loaded> LoadXml(std::string_view xml) {
   auto r = std::make_unique<Loaded>();
-  r->error = LoadXML2ObjectFromBuffer(xml, r->model, r->log());
+  r->error = ReadModelBytes(xml, r->model, r->log());
   return r;
 }
 
@@ -78,7 +78,7 @@ inline std::string FixturePath(std::string_view relative) {
 // Loads a model file and, when asked, resolves it.
 inline std::unique_ptr<Loaded> LoadFile(const std::string& path, bool resolve = true) {
   auto r = std::make_unique<Loaded>();
-  r->error = LoadXML2Object(path, r->model, r->log());
+  r->error = ReadModelFile(path, r->model, r->log());
   if (resolve && r->error.empty()) r->resolveError = DoAfterLoaded(r->model.root);
   return r;
 }

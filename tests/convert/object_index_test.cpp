@@ -136,7 +136,8 @@ TEST(DMObjectAccessors, PropertyShadowsLinkAndChildListsAreCopies) {
   EXPECT_EQ(o->RawChildNode("columns").size(), 1u);
 }
 
-// Names alike in length and in most of their bytes stay apart.
+// Names are found by a word packing their length and leading bytes, so
+// names alike in length and in most of their bytes must still stay apart.
 TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   auto index = NewDMIndex(Log::Null());
   DMObject* o = index->NewDMObject("symbol");
@@ -154,14 +155,15 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
   }
   for (std::string_view absent : {"c", "abd", "abcdefh", "abcdefghi", "abcdefghiK", "_fontLisT"})
     EXPECT_FALSE(o->HasProperty(absent)) << absent;
+  EXPECT_THROW(o->SetProperty(std::string(300, 'n'), int64_t{1}), std::length_error);
   // An object holds at most 65535 names; one more is refused, not wrapped
   // around, and the names before it stay readable.
   std::vector<std::string> many;
   for (int i = 0; i < 65536; ++i) many.push_back("n" + std::to_string(i));
   DMObject* crowded = index->NewDMObject("symbol");
   for (int i = 0; i < 65535; ++i)
-    crowded->Properties.append(many[static_cast<size_t>(i)], int64_t{i});
-  EXPECT_THROW(crowded->Properties.append(many.back(), int64_t{-1}),
+    crowded->Properties.append(PropertyKey(many[static_cast<size_t>(i)]), int64_t{i});
+  EXPECT_THROW(crowded->Properties.append(PropertyKey(many.back()), int64_t{-1}),
                std::length_error);
   EXPECT_EQ(crowded->Properties.size(), 65535u);
   EXPECT_EQ(crowded->IntProperty(many[65534], -1), 65534);
@@ -184,6 +186,14 @@ TEST(DMObjectAccessors, NamesDifferingInOneByteOrInLengthStayApart) {
               std::vector<int64_t>(i, static_cast<int64_t>(i)));
   }
 
+  // Lists of names in the code get their words when compiled; they must be
+  // the words a name read at run time gets, or the lists find nothing.
+  static constexpr PropertyKey kCompiled[] = {
+      "", "a", "ab", "abc", "abcd", "abcde", "abcdef", "abcdefg", "abcdefgh", "abcdefghijk"};
+  for (const PropertyKey& k : kCompiled) {
+    const std::string runtime(k.name);
+    EXPECT_EQ(k.word, NameWord(runtime)) << runtime;
+  }
 }
 
 TEST(DMObjectPrint, DumpsPropertiesListsAndLinksButNotTheOptionText) {

@@ -50,7 +50,7 @@ TEST(FindModelElement, MatchesTheTagInAnyCaseButOnlyWithTheObjectPrefix) {
   }
 }
 
-TEST(LoadXML2Object, ReportsFilesItCannotUse) {
+TEST(ReadModelFile, ReportsFilesItCannotUse) {
   struct Case {
     std::string xml;
     std::string errorStart;
@@ -74,7 +74,7 @@ TEST(LoadXML2Object, ReportsFilesItCannotUse) {
   EXPECT_NE(missing->error.find("No such file"), std::string::npos) << missing->error;
 }
 
-TEST(LoadXML2Object, RootIsAPackageHoldingTheModelTexts) {
+TEST(ReadModelFile, RootIsAPackageHoldingTheModelTexts) {
   auto r = LoadBody("<a:ObjectID>OID-1</a:ObjectID><a:Name>Shop</a:Name><a:Code>SHOP</a:Code>");
   ASSERT_EQ(r->error, "");
   ASSERT_NE(r->root(), nullptr);
@@ -372,16 +372,16 @@ TEST(ReaderObjects, TablesAreLinkedToTheirMembersAsSoonAsTheyAreComplete) {
     EXPECT_EQ(r->byCid(cid)->OneChildNode("table"), r->byCid("t1")) << cid;
 }
 
-TEST(AutoMakeOneObject, RefusesAnElementThatIsNotAnObject) {
+TEST(BuildObjectTree, RefusesAnElementThatIsNotAnObject) {
   pugi::xml_document doc;
   ASSERT_TRUE(doc.load_string("<a:Name>x</a:Name>"));
   auto index = NewDMIndex(Log::Null());
   std::string err;
-  EXPECT_EQ(autoMakeOneObject(doc.first_child(), *index, err), nullptr);
+  EXPECT_EQ(BuildObjectTree(doc.first_child(), *index, err), nullptr);
   EXPECT_EQ(err, "need O");
 
   ASSERT_TRUE(doc.load_string("<o:Unheard Id='u'/>"));
-  EXPECT_EQ(autoMakeOneObject(doc.first_child(), *index, err), nullptr);
+  EXPECT_EQ(BuildObjectTree(doc.first_child(), *index, err), nullptr);
   EXPECT_EQ(err, "");
 }
 

@@ -59,9 +59,9 @@ TEST_F(ModelLoad, UnfinishedModelIsListedButClosed) {
   put("1.hist", kHist1);
   put("1.data", "null");
   ASSERT_EQ(load(), "");
-  EXPECT_FALSE(mgr_->GetModelVerSeq(3));
-  ASSERT_TRUE(mgr_->GetModelVerSeq(1));
-  EXPECT_EQ(mgr_->GetModelVerSeq(1)->ReadVerSeq(), 0);
+  EXPECT_FALSE(mgr_->FindModel(3));
+  ASSERT_TRUE(mgr_->FindModel(1));
+  EXPECT_EQ(mgr_->FindModel(1)->ReadVerSeq(), 0);
   std::string text;
   EXPECT_EQ(mgr_->GetModelData(3, 0, 0, text), "没找到对应的数据");
 
@@ -71,7 +71,7 @@ TEST_F(ModelLoad, UnfinishedModelIsListedButClosed) {
   EXPECT_EQ(again->ID, 4);
   mgr_->DeleteModel(3);
   mgr_->Flush();
-  EXPECT_EQ(mgr_->GetModelVerSeq(4), again);
+  EXPECT_EQ(mgr_->FindModel(4), again);
   std::shared_ptr<DMModel> third;
   EXPECT_EQ(mgr_->NewModel("half", third), "模型名称已经存在");
   EXPECT_EQ(mgr_->GetModelList(),
@@ -116,7 +116,7 @@ TEST_F(ModelLoad, FailedModelWithoutHistoryStillOpens) {
   put("0.model", R"([{"id":2,"name":"f","state":2}])");
   put("2.data", "null");
   ASSERT_EQ(load(), "");
-  ASSERT_TRUE(mgr_->GetModelVerSeq(2));
+  ASSERT_TRUE(mgr_->FindModel(2));
   EXPECT_EQ(mgr_->GetHistory(2), "[]");
   ASSERT_EQ(mgr_->RecordUpload(2, nullptr, "f", "l", "v", 1, "u"), "");
   EXPECT_TRUE(mgr_->GetAHistory(2, 1));

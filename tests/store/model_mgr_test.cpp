@@ -42,7 +42,7 @@ class ModelRegistry : public ::testing::Test {
     return mgr_->RecordUpload(id, paragraphs ? Data(*paragraphs) : nullptr, "m.pdm", "local" + version, version, 7,
                               "ann");
   }
-  std::shared_ptr<DMModel> model(int64_t id) { return mgr_->GetModelVerSeq(id); }
+  std::shared_ptr<DMModel> model(int64_t id) { return mgr_->FindModel(id); }
   std::string file(const std::string& name) {
     mgr_->Flush();
     return StoredText(root_ / ("data/" + name));

@@ -153,7 +153,7 @@ TEST_F(Upload, AcceptedUploadIsStoredConvertedAndRecorded) {
   // A new version of the same model.
   EXPECT_EQ(post(request(1, "ignored", "2.0")).body, R"({"result":0, "fileid":1, "dealseq":2})");
   EXPECT_EQ(finished(2).State, kDealDone);
-  EXPECT_EQ(models_.GetModelVerSeq(1)->ReadVerSeq(), 2);
+  EXPECT_EQ(models_.FindModel(1)->ReadVerSeq(), 2);
   EXPECT_EQ(uploadsStored(), 2u);
 }
 
@@ -197,7 +197,7 @@ TEST_F(Upload, StoreFailureLeavesTheNewModelWithoutHistory) {
   UploadReply r = post(request(0, "m", "1"));
   EXPECT_EQ(r.body, R"({"result":-1, "message":"save file failed: disk full"})");
   EXPECT_FALSE(Exists(stored_)) << "a partial copy is removed";
-  ASSERT_TRUE(models_.GetModelVerSeq(1));
+  ASSERT_TRUE(models_.FindModel(1));
   EXPECT_EQ(models_.GetHistory(1), "[]");
 }
 
@@ -293,7 +293,7 @@ TEST_F(Upload, RealConverterReportsMalformedXml) {
   EXPECT_EQ(s.Message.rfind("读取bad.pdm到XML解析器失败:", 0), 0u) << s.Message;
   EXPECT_GT(s.Message.size(), std::string("读取bad.pdm到XML解析器失败:").size());
   ASSERT_TRUE(models_.GetAHistory(1, 1));
-  EXPECT_EQ(models_.GetModelVerSeq(1)->ReadVerSeq(), 0);
+  EXPECT_EQ(models_.FindModel(1)->ReadVerSeq(), 0);
 }
 
 TEST_F(Upload, RealConverterEndToEnd) {
