@@ -137,7 +137,7 @@ void encodeObjectIDPID(const DMObject& o, EncodedRecord& rec);
 void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
                          std::string_view defaultText, EncodedRecord& rec);
 // Bit i set when the i-th property is the integer 1.
-int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys);
+int flagBits(const DMObject& o, std::initializer_list<PropertyKey> keys);
 
 // Fields. A text longer than 32767 code points becomes several fields of
 // the same tag; text that is not valid UTF-8 is written as a browser would
@@ -155,10 +155,10 @@ void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecor
 void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec);
 
 // Field writer: the tag of each key is its position in `keys`.
-void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys, EncodedRecord& rec);
+void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec);
 // Nested-record writer: one field per child of the named lists, the header
 // being the child's length shifted by `shift` plus the list's tag.
-void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
+void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec);
 
 // The object dispatcher: chooses the record writer by type name and

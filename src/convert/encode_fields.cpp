@@ -85,10 +85,10 @@ void encodeChildObjectID(const DMObject& o, std::string_view key, int width,
   rec.ascii(CheckedHex(child->ID, width, std::string(key) + " of " + describeObject(o)));
 }
 
-int flagBits(const DMObject& o, std::initializer_list<std::string_view> keys) {
+int flagBits(const DMObject& o, std::initializer_list<PropertyKey> keys) {
   int bits = 0, bit = 1;
-  for (const std::string_view key : keys) {
-    const Value* v = o.Properties.find(key);
+  for (const PropertyKey& key : keys) {
+    const Value* v = o.Properties.find(key.name, key.word);
     const int64_t* i = v ? std::get_if<int64_t>(v) : nullptr;
     if (i && *i == 1) bits |= bit;
     bit <<= 1;
@@ -154,10 +154,10 @@ void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec) {
   }
 }
 
-void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys, EncodedRecord& rec) {
+void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec) {
   int tag = 0;
-  for (const std::string_view key : keys) {
-    if (const Value* v = o.Properties.find(key)) {
+  for (const PropertyKey& key : keys) {
+    if (const Value* v = o.Properties.find(key.name, key.word)) {
       if (const auto* s = std::get_if<Text>(v)) {
         encodeTextField(tag, s->view, rec);
       } else if (const auto* i = std::get_if<int64_t>(v)) {
@@ -165,19 +165,19 @@ void autoEncode(const DMObject& o, std::initializer_list<std::string_view> keys,
       } else if (const auto* obj = std::get_if<DMObject*>(v)) {
         if (*obj) encodeIntField(tag, (*obj)->ID, rec);
       } else {
-        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key);
+        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key.name);
       }
-    } else if (DMObject* const* child = o.ChildObject.find(key); child && *child) {
+    } else if (DMObject* const* child = o.ChildObject.find(key.name, key.word); child && *child) {
       encodeIntField(tag, (*child)->ID, rec);
     }
     ++tag;
   }
 }
 
-void autoEncode2(const DMObject& o, std::initializer_list<std::string_view> lists,
+void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
                  std::initializer_list<int> tags, int shift, EncodedRecord& rec) {
   const int* tag = tags.begin();
-  for (const std::string_view list : lists) {
+  for (const PropertyKey& list : lists) {
     for (const DMObject* child : o.ChildNodes(list)) {
       if (!child) continue;
       // Written in place, its header filled in once its length is known.

@@ -23,7 +23,7 @@ void encodeIdAndName(const DMObject& package, int tag, const DMObject& d, Encode
 }  // namespace
 
 void encodeHeadAndFields(const DMObject& o, bool withParent,
-                         std::initializer_list<std::string_view> keys, EncodedRecord& rec) {
+                         std::initializer_list<PropertyKey> keys, EncodedRecord& rec) {
   if (withParent)
     encodeObjectIDPID(o, rec);
   else
@@ -31,7 +31,7 @@ void encodeHeadAndFields(const DMObject& o, bool withParent,
   autoEncode(o, keys, rec);
 }
 
-void encodeFieldsOnly(const DMObject& o, std::initializer_list<std::string_view> keys,
+void encodeFieldsOnly(const DMObject& o, std::initializer_list<PropertyKey> keys,
                       EncodedRecord& rec) {
   autoEncode(o, keys, rec);
 }

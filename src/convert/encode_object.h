@@ -11,9 +11,9 @@ namespace vantorel {
 // The records that are a head and plain fields: the id (and the parent id
 // when `withParent`), then the fields of `keys` by position.
 void encodeHeadAndFields(const DMObject& o, bool withParent,
-                         std::initializer_list<std::string_view> keys, EncodedRecord& rec);
+                         std::initializer_list<PropertyKey> keys, EncodedRecord& rec);
 // Joins carry no head, only their two end names.
-void encodeFieldsOnly(const DMObject& o, std::initializer_list<std::string_view> keys,
+void encodeFieldsOnly(const DMObject& o, std::initializer_list<PropertyKey> keys,
                       EncodedRecord& rec);
 
 void encodeAObject_package(const DMObject& o, EncodedRecord& rec);

@@ -34,7 +34,7 @@ constexpr GradientMode kGradientModes[] = {
 };
 
 // Flags in two digits, then each column code in two digits.
-std::string filterKey(const DMObject& style, std::initializer_list<std::string_view> flags,
+std::string filterKey(const DMObject& style, std::initializer_list<PropertyKey> flags,
                       std::string_view columns) {
   std::string key = SignedHex(flagBits(style, flags), 2);
   for (int64_t code : style.IntChildNode(columns)) key += SignedHex(code, 2);

@@ -1,5 +1,6 @@
 #include "xml_model_builder.h"
 
+#include <deque>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -68,6 +69,58 @@ struct TagInfo {
   const std::string_view* list = nullptr;
   const std::string_view* property = nullptr;
   const std::string_view* intProperty = nullptr;
+  // An A tag's property names with their words, and their numbers among
+  // the property names met in the file (see repeatsAName).
+  PropertyKey key{std::string_view()}, intKey{std::string_view()};
+  uint32_t number = 0, intNumber = 0;
+  bool ownName = false;  // a name the builder sets from the element's own attributes
+};
+
+// The spellings of tags met so far, each with what it says. Lookups far
+// outnumber new spellings (a file uses a hundred or so), so the table is a
+// plain array probed from a hash of the spelling's word (see NameWord). The
+// spellings are the parsed document's own texts, which outlive the build.
+class SpellingTable {
+ public:
+  template <class Describe>
+  const TagInfo& get(const char* raw, Describe describe) {
+    const std::string_view spelling(raw);
+    const uint64_t word = NameWord(spelling.substr(0, 0xFF));
+    for (size_t i = slotOf(word);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[i];
+      if (!slot.info) break;
+      if (slot.word == word && slot.spelling == spelling) return *slot.info;
+    }
+    const TagInfo& info = infos_.emplace_back(describe(spelling));
+    if (2 * (infos_.size() + 1) > slots_.size()) grow();
+    place(Slot{spelling, word, &info});
+    return info;
+  }
+
+ private:
+  struct Slot {
+    std::string_view spelling;
+    uint64_t word = 0;
+    const TagInfo* info = nullptr;
+  };
+  size_t slotOf(uint64_t word) const {
+    return static_cast<size_t>((word * 0x9E3779B97F4A7C15ull) >> 32) & (slots_.size() - 1);
+  }
+  void place(const Slot& s) {
+    size_t i = slotOf(s.word);
+    while (slots_[i].info) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = s;
+  }
+  // Keeps at least half of the slots free, so that probes stay short.
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size());
+    old.swap(slots_);
+    for (const Slot& s : old)
+      if (s.info) place(s);
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(256);
+  std::deque<TagInfo> infos_;  // stays in place as it grows
 };
 
 // An object to build is nested in the file, so its element's children and
@@ -104,11 +157,15 @@ class ObjectBuilder {
     // Room too for the few names an object with an id gains while it is
     // resolved, a diagram symbol more than most.
     size_t properties = (id ? 1 + (own.type->ends_with("Symbol") ? 5 : 2) : 0) + (ref ? 1 : 0);
+    const uint32_t serial = ++objects_;
+    bool repeats = false;
     for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
       if (c.type() != pugi::node_element) continue;
       const TagInfo& info = tagOf(c.name());
-      if (info.tag.prefix == 'A' && info.property && !info.property->empty())
+      if (info.tag.prefix == 'A' && info.property && !info.property->empty()) {
         properties += info.intProperty ? 2 : 1;
+        repeats |= repeatsAName(info, serial);
+      }
       children_.push_back(Child{c, &info});
     }
     const size_t end = children_.size();
@@ -123,7 +180,7 @@ class ObjectBuilder {
       const Child c = children_[i];
       switch (c.info->tag.prefix) {
         case 'A':
-          setAttribute(o, c.node, *c.info);
+          setAttribute(o, c.node, *c.info, repeats);
           break;
         case 'C':
           if (!addCollection(o, c.node, *c.info, depth)) return nullptr;
@@ -145,34 +202,70 @@ class ObjectBuilder {
   }
 
   // What the element's tag says, worked out the first time a spelling is
-  // met: a file spells each tag the same way thousands of times. The
-  // spellings are the parsed document's own texts, which outlive the build.
+  // met: a file spells each tag the same way thousands of times.
   const TagInfo& tagOf(const char* raw) {
-    auto [it, fresh] = spellings_.try_emplace(std::string_view(raw));
-    if (!fresh) return it->second;
-    TagInfo& info = it->second;
-    info.tag = splitTag(it->first);
+    return spellings_.get(raw, [this](std::string_view spelling) { return describe(spelling); });
+  }
+
+  TagInfo describe(std::string_view spelling) {
+    TagInfo info;
+    info.tag = splitTag(spelling);
     const std::string_view local = info.tag.local;
     if (info.tag.prefix == 'O') info.type = LookupObjectTag(local);
     if (info.tag.prefix == 'C') info.list = LookupCollectionTag(local);
     if (info.tag.prefix == 'A') {
       info.property = LookupAttributeTag(local);
-      if (info.property && !info.property->empty())
+      if (info.property && !info.property->empty()) {
+        info.key = PropertyKey(*info.property);
+        info.ownName = *info.property == "cid" || *info.property == "ref";
+        info.number = numberOf(info.property);
         info.intProperty = IntegerPropertyFor(*info.property);
+        if (info.intProperty) {
+          info.intKey = PropertyKey(*info.intProperty);
+          info.intNumber = numberOf(info.intProperty);
+        }
+      }
     }
     return info;
   }
 
-  // A name met twice on one object: the later value replaces the earlier.
-  void setAttribute(DMObject* o, pugi::xml_node a, const TagInfo& info) {
+  // One number per property name, whichever tags stand for it.
+  uint32_t numberOf(const std::string_view* name) {
+    auto [it, fresh] = numbers_.try_emplace(*name, static_cast<uint32_t>(numbers_.size()));
+    if (fresh) metBy_.push_back(0);
+    return it->second;
+  }
+
+  // Whether the attribute's names were met before on the object numbered
+  // serial (or are names the builder sets itself). Almost no object has a
+  // name twice, so its properties are appended without looking for them
+  // unless this says otherwise.
+  bool repeatsAName(const TagInfo& info, uint32_t serial) {
+    bool again = info.ownName || metBy_[info.number] == serial;
+    metBy_[info.number] = serial;
+    if (info.intProperty) {
+      again |= metBy_[info.intNumber] == serial;
+      metBy_[info.intNumber] = serial;
+    }
+    return again;
+  }
+
+  // A name met twice on one object (`repeats`): the later value replaces
+  // the earlier.
+  void setAttribute(DMObject* o, pugi::xml_node a, const TagInfo& info, bool repeats) {
     if (!info.property) {
       index_.log("NOT A:", info.tag.local);
       return;
     }
     if (info.property->empty()) return;
     Text text = keptText(elementText(a));
-    if (info.intProperty) o->SetProperty(*info.intProperty, DecimalOrZero(text.view));
-    o->SetProperty(*info.property, text);
+    if (repeats) {
+      if (info.intProperty) o->SetProperty(info.intKey, DecimalOrZero(text.view));
+      o->SetProperty(info.key, text);
+      return;
+    }
+    if (info.intProperty) o->Properties.append(info.intKey, DecimalOrZero(text.view));
+    o->Properties.append(info.key, text);
   }
 
   // A text of the file as a value: the file's own bytes when they are
@@ -225,7 +318,10 @@ class ObjectBuilder {
   DMIndex& index_;
   std::string& err_;
   const bool sourceValidUtf8_;  // every text of the file is valid as it is
-  std::unordered_map<std::string_view, TagInfo> spellings_;
+  SpellingTable spellings_;
+  std::unordered_map<std::string_view, uint32_t> numbers_;
+  std::vector<uint32_t> metBy_;  // by property number: the last object that had it
+  uint32_t objects_ = 0;         // objects begun so far
   // The element children of the objects being built, innermost last.
   struct Child {
     pugi::xml_node node;
