@@ -3,9 +3,11 @@
 // straight onto the layer.
 import type { DrawEnv } from "./env";
 import { drawEntity } from "./draw_entity";
+import { drawOutlineBox } from "./draw_outline";
 import { drawDiagramSymbol, drawInheritance, drawPackage, drawProcedure } from "./draw_plain";
 import { drawTableOrView } from "./draw_table";
 import { Pen } from "./pen";
+import { legible } from "./transform";
 import { type ObjectSymbol, SYM } from "./types";
 
 /**
@@ -36,13 +38,14 @@ function drawInto(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
   else drawTableOrView(pen, env, s, s.type === SYM.view);
 }
 
-function makePicture(env: DrawEnv, s: ObjectSymbol, ratio: number): HTMLCanvasElement | undefined {
+/** A picture of the symbol at the pen's device scale. */
+function makePicture(env: DrawEnv, s: ObjectSymbol, pen: Pen): HTMLCanvasElement | undefined {
   const c = document.createElement("canvas");
-  c.width = Math.ceil((s.w + 1) * ratio);
-  c.height = Math.ceil((s.h + 1) * ratio);
+  c.width = Math.ceil((s.w + 1) * pen.s);
+  c.height = Math.ceil((s.h + 1) * pen.s);
   const ctx = c.getContext("2d");
   if (!ctx) return undefined;
-  const p = new Pen(ctx, ratio).at(s.x, s.y);
+  const p = new Pen(ctx, pen.ratio, pen.k).at(s.x, s.y);
   drawInto(p, env, s);
   return c;
 }
@@ -52,16 +55,24 @@ export function drawObject(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
     case SYM.entity:
     case SYM.table:
     case SYM.view: {
+      // Below legible text size the box, its title and its lines are enough.
+      if (!legible(pen.k)) return drawOutlineBox(pen, env, s);
       let pic = s.picture;
+      // A picture of another scale (zoom or screen changed) is drawn again.
+      if (pic && s.pictureScale !== pen.s) {
+        drop(s);
+        pic = undefined;
+      }
       if (pic) {
         // Most recently used last.
         const px = cached.get(s)!;
         cached.delete(s);
         cached.set(s, px);
       } else {
-        pic = makePicture(env, s, pen.ratio);
+        pic = makePicture(env, s, pen);
         if (!pic) return;
         s.picture = pic;
+        s.pictureScale = pen.s;
         const px = pic.width * pic.height;
         cached.set(s, px);
         cachedPixels += px;
