@@ -293,6 +293,18 @@ describe("diagram view", { skip }, () => {
       );
       // After a move the lifted finger is no tap: the selection stays.
       assert.deepEqual(after.selection, [s.id]);
+      // Two fingers moving apart from 80 to 160 pixels: twice the zoom about the point between them.
+      const mid = at(after, after.ox + 300 / after.zoom, after.oy + 250 / after.zoom);
+      const d = { x: after.ox + 300 / after.zoom, y: after.oy + 250 / after.zoom };
+      await touch("touchStart", [{ x: mid.x - 40, y: mid.y }, { x: mid.x + 40, y: mid.y }]);
+      for (const half of [50, 60, 70, 80]) await touch("touchMove", [{ x: mid.x - half, y: mid.y }, { x: mid.x + half, y: mid.y }]);
+      await touch("touchEnd", []);
+      await page.waitForFunction((z) => (window as unknown as TestWindow).$model.diagrams.zoom !== z, after.zoom);
+      const pinched = await settle(page);
+      assert.ok(Math.abs(pinched.zoom - 2 * after.zoom) < 0.01, `pinched to ${pinched.zoom}`);
+      const back = at(pinched, d.x, d.y);
+      assert.ok(Math.abs(back.x - mid.x) <= 1 && Math.abs(back.y - mid.y) <= 1, `the point between the fingers stays: ${JSON.stringify(back)}`);
+      assert.deepEqual(pinched.selection, [s.id], "a pinch is no tap");
       assert.deepEqual(w.errors, []);
     } finally {
       await phone.close();

@@ -20,6 +20,25 @@ export const PICTURE_BUDGET = 48_000_000;
 const cached = new Map<ObjectSymbol, number>();
 let cachedPixels = 0;
 
+/**
+ * Pictures are made only until this time of the current drawing, so that
+ * a zoom step or a move into unseen parts of a large diagram keeps the
+ * frame short; the symbols left over are drawn from their picture of
+ * another scale, stretched, or as plain boxes, and made in later frames.
+ */
+let deadline = Infinity;
+let deferred = false;
+
+export function pictureDeadline(t: number): void {
+  deadline = t;
+  deferred = false;
+}
+
+/** Some symbol of the last drawing still waits for its picture. */
+export function picturesDeferred(): boolean {
+  return deferred;
+}
+
 function drop(s: ObjectSymbol): void {
   const px = cached.get(s);
   if (px === undefined) return;
@@ -58,8 +77,15 @@ export function drawObject(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
       // Below legible text size the box, its title and its lines are enough.
       if (!legible(pen.k)) return drawOutlineBox(pen, env, s);
       let pic = s.picture;
+      const stale = pic !== undefined && s.pictureScale !== pen.s;
+      if ((stale || !pic) && performance.now() > deadline) {
+        deferred = true;
+        if (pic) pen.image(pic, s.x, s.y, pic.width / s.pictureScale, pic.height / s.pictureScale);
+        else drawOutlineBox(pen, env, s);
+        return;
+      }
       // A picture of another scale (zoom or screen changed) is drawn again.
-      if (pic && s.pictureScale !== pen.s) {
+      if (stale) {
         drop(s);
         pic = undefined;
       }

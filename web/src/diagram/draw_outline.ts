@@ -7,7 +7,7 @@ import { tableTitle } from "./draw_table";
 import type { DrawEnv } from "./env";
 import type { Pen } from "./pen";
 import { shownObject, symbolTitle } from "./symtext";
-import { lineStep } from "./tablesize";
+import { lineStep, sizeOf } from "./tablesize";
 import { type ObjectSymbol, SYM } from "./types";
 import { write } from "./write";
 
@@ -29,7 +29,8 @@ export function drawOutlineBox(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
     const t = o?.kind === "table" || o?.kind === "view" ? o : undefined;
     title = tableTitle(env, s, t, flags);
   }
-  if (title !== "") {
+  // A title under two screen pixels high shows as nothing: not written.
+  if (title !== "" && sizeOf(f) * pen.k >= 2) {
     pen.save();
     clipRect(pen, s);
     write(pen, title, s.x, s.y + lineStep(f), s.w, true, f);

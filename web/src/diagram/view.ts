@@ -9,7 +9,7 @@ import { drawLink } from "./draw_link";
 import { drawObject } from "./draw_object";
 import type { DrawEnv } from "./env";
 import { centreOn, firstOrigin, meets, type Viewport } from "./origin";
-import { dropPictures } from "./draw_object";
+import { dropPictures, pictureDeadline, picturesDeferred } from "./draw_object";
 import { Pen } from "./pen";
 import { canvasRatio, watchRatio } from "./ratio";
 import { type Axis, barPosition, fillerLength, jumpTarget, originOfBar, scrollTarget } from "./scroll";
@@ -17,13 +17,15 @@ import { hitAny } from "./hit";
 import { drawMark, markOf } from "./selection";
 import { buildThumbnail } from "./thumbnail";
 import { extentOf, fitExtent, fitsAtFull, legible, snapped, stepZoom, toDiagram, type Transform, zoomAbout } from "./transform";
-import { type AnySymbol, contentOf, type DiagramContent, type LinkLike, type Pt } from "./types";
+import { type AnySymbol, contentOf, type ObjectSymbol, type DiagramContent, type LinkLike, type Pt } from "./types";
 import { el } from "../shared/dom";
 
 /** The canvases reach 20 pixels under the scroll bars. */
 export const MARGIN = 20;
 /** Least time between two drawings. */
 export const FRAME_MS = 16;
+/** Time of a drawing given to making pictures of symbols. */
+export const PICTURE_MS = 8;
 
 export interface ViewEnv extends DrawEnv {
   readonly bus: PageBus;
@@ -455,12 +457,17 @@ export class CanvasView {
       const b = box(s);
       if (!b || meets(v, b.x, b.y, b.w, b.h)) bottom.push(s);
     }
-    const middle = [];
-    for (const s of c.objects) if (s && meets(v, s.x, s.y, s.w, s.h)) middle.push(s);
     c.queues[0] = bottom;
-    c.queues[1] = middle;
+    c.queues[1] = this.objectsInView(c);
     c.queues[2] = c.selection.slice();
     this.queued(c);
+  }
+
+  private objectsInView(c: DiagramContent): ObjectSymbol[] {
+    const v = this.viewport();
+    const out: ObjectSymbol[] = [];
+    for (const s of c.objects) if (s && meets(v, s.x, s.y, s.w, s.h)) out.push(s);
+    return out;
   }
 
   /** Something is queued on c: it is drawn in the next animation frame. */
@@ -498,6 +505,7 @@ export class CanvasView {
   /** Draws and empties the queues: bottom, middle, top layer. */
   draw(c: DiagramContent): void {
     const env = this.env;
+    pictureDeadline(performance.now() + PICTURE_MS);
     for (let layer = 0; layer < 3; layer++) {
       const pen = this.pens[layer].scale(this.ratio, this.zoom).at(this.ox, this.oy);
       if (c.clears[layer]) pen.clearAll();
@@ -514,6 +522,12 @@ export class CanvasView {
       }
     }
     c.redraw = false;
+    // Symbols still without their picture: the symbol layer again next frame.
+    if (picturesDeferred()) {
+      c.clears[1] = true;
+      c.queues[1] = this.objectsInView(c);
+      this.queued(c);
+    }
   }
 
   /** The symbol under a client point, if any. */
