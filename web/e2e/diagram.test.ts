@@ -392,6 +392,10 @@ describe("diagram view", { skip }, () => {
     await page.waitForFunction(() => (window as unknown as TestWindow).$model.diagrams.zoom > 1);
     v = await settle(page);
     assert.ok(inView(v, s), "the selected symbol in view");
+    // Its handles stay 6 screen pixels square at this zoom.
+    const handle = await pixel(page, 2, s.x, s.y);
+    assert.ok(handle[3] >= 170 && handle[3] <= 180, `handle ${handle}`);
+    assert.equal((await pixel(page, 2, s.x + 4 / v.zoom, s.y + 4 / v.zoom))[3], 0, "handle size");
     assert.ok(Math.min((v.width - 20) / s.w, (v.height - 20) / s.h) - v.zoom * (1 + 80 / Math.min(s.w, s.h)) < 1, `zoom ${v.zoom}`);
     assert.deepEqual(errors, []);
   });
