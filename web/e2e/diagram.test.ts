@@ -501,6 +501,26 @@ describe("diagram view", { skip }, () => {
     assert.deepEqual(errors, []);
   });
 
+  test("Shift+wheel and the arrow keys scroll by screen pixels at every zoom", async () => {
+    const { page, errors } = await open(BIG);
+    const cases: { name: string; zoom: number; act: () => Promise<void>; dx: number; dy: number }[] = [
+      { name: "Shift+wheel", zoom: 0.5, act: async () => (await page.keyboard.down("Shift"), await page.mouse.wheel(0, 100), await page.keyboard.up("Shift")), dx: 100, dy: 0 },
+      { name: "ArrowRight", zoom: 0.5, act: () => page.keyboard.press("ArrowRight"), dx: 40, dy: 0 },
+      { name: "ArrowDown", zoom: 2, act: () => page.keyboard.press("ArrowDown"), dx: 0, dy: 40 },
+      { name: "ArrowUp", zoom: 1, act: () => page.keyboard.press("ArrowUp"), dx: 0, dy: -40 },
+    ];
+    for (const c of cases) {
+      const { v } = await centreSymbolAt(page, c.zoom);
+      await page.mouse.move(v.left + 200, v.top + 200);
+      await c.act();
+      await page.waitForFunction(([ox, oy]) => (window as unknown as TestWindow).$model.diagrams.ox !== ox || (window as unknown as TestWindow).$model.diagrams.oy !== oy, [v.ox, v.oy]);
+      const now = await settle(page);
+      const moved = [(now.ox - v.ox) * c.zoom, (now.oy - v.oy) * c.zoom];
+      assert.ok(Math.abs(moved[0] - c.dx) <= 1 && Math.abs(moved[1] - c.dy) <= 1, `${c.name}: ${moved}`);
+    }
+    assert.deepEqual(errors, []);
+  });
+
   test("toolbar, help and the thumbnail's button, in English, in Chinese and at a phone's width", async () => {
     const cases: { name: string; locale: string; width: number; height: number; touch: boolean; fit: string; help: RegExp }[] = [
       { name: "en", locale: "en-US", width: 1400, height: 900, touch: false, fit: "Fit", help: /fit the whole diagram/ },

@@ -88,7 +88,9 @@ export function installKeys(view: CanvasView, help: Toolbar): void {
     runKey(view, a, help);
   });
   document.addEventListener("keyup", (e) => {
-    if (e.code === "Space") view.spaceHeld = false;
+    if (e.code !== "Space" || !view.spaceHeld) return;
+    view.spaceHeld = false;
+    e.preventDefault();
   });
   window.addEventListener("blur", () => (view.spaceHeld = false));
 }

@@ -6,9 +6,7 @@ import { el } from "../shared/dom";
 import type { Labels, LangIndex } from "../shared/lang";
 import type { CanvasView } from "./view";
 
-type Tip = Labels;
-
-export const TIPS: { [k: string]: Tip } = {
+export const TIPS: { [k: string]: Labels } = {
   out: ["Zoom out (-)", "缩小 (-)"],
   level: ["Zoom level: click for 100 % (1)", "缩放比例：点击恢复 100 % (1)"],
   in: ["Zoom in (+)", "放大 (+)"],
@@ -89,6 +87,8 @@ export function installToolbar(view: CanvasView, bus: PageBus, lang: () => LangI
     const b = el("button", { type: "button", className: "dgtool " + cls, text });
     b.addEventListener("click", (e) => {
       e.preventDefault();
+      // Focus left on the button would take Space (held to drag) as another click.
+      b.blur();
       act();
     });
     return b;
