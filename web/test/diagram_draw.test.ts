@@ -87,6 +87,14 @@ describe("zoomed out", () => {
       assert.ok(calls.some((c) => c.op === "fill") && calls.some((c) => c.op === "stroke"), `filled and stroked at ${zoom}`);
     }
   });
+  test("zoomed far in, a big table is drawn straight onto the layer, columns included, without a picture", () => {
+    const big = paragraph0(1, styles(0), rootPackage(), tables(table(20, "Orders", [["ORDER_ID", 0], ["AMOUNT", 0]])), diagramBlock(5, box(12, { id: 1, obj: 20, x: 40, y: 30, w: 900, h: 900, option: 2 }), END));
+    const { store, content } = decodeDiagrams([big]);
+    const { ctx, calls } = fakeContext();
+    drawObject(new Pen(ctx, 1, 4).at(0, 0), env(store), content(5).objects[1]!);
+    assert.deepEqual(texts(calls).slice(0, 3), ["Orders", "ORDER_ID", "AMOUNT"]);
+    assert.equal(content(5).objects[1]!.picture, undefined);
+  });
 });
 
 describe("table symbols", () => {

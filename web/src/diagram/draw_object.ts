@@ -17,6 +17,13 @@ import { type ObjectSymbol, SYM } from "./types";
  */
 export const PICTURE_BUDGET = 48_000_000;
 
+/**
+ * A picture would be larger than this many device pixels (a big symbol
+ * zoomed in): the symbol is drawn straight onto the layer instead, which
+ * also keeps clear of the browser's largest canvas.
+ */
+export const PICTURE_MAX = PICTURE_BUDGET / 8;
+
 const cached = new Map<ObjectSymbol, number>();
 let cachedPixels = 0;
 
@@ -76,6 +83,10 @@ export function drawObject(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
     case SYM.view: {
       // Below legible text size the box, its title and its lines are enough.
       if (!legible(pen.k)) return drawOutlineBox(pen, env, s);
+      if ((s.w + 1) * (s.h + 1) * pen.s * pen.s > PICTURE_MAX) {
+        drop(s);
+        return drawInto(pen, env, s);
+      }
       let pic = s.picture;
       const stale = pic !== undefined && s.pictureScale !== pen.s;
       if ((stale || !pic) && performance.now() > deadline) {
