@@ -24,8 +24,11 @@ export const PICTURE_BUDGET = 48_000_000;
  */
 export const PICTURE_MAX = PICTURE_BUDGET / 8;
 
-const cached = new Map<ObjectSymbol, number>();
+/** Pictures kept, used longest ago first: their device pixels and the drawing that last used them. */
+const cached = new Map<ObjectSymbol, { px: number; drawing: number }>();
 let cachedPixels = 0;
+/** Counts the drawings. */
+let drawing = 0;
 
 /**
  * Pictures are made only until this time of the current drawing, so that
@@ -37,6 +40,7 @@ let deadline = Infinity;
 let deferred = false;
 
 export function pictureDeadline(t: number): void {
+  drawing++;
   deadline = t;
   deferred = false;
 }
@@ -47,10 +51,10 @@ export function picturesDeferred(): boolean {
 }
 
 function drop(s: ObjectSymbol): void {
-  const px = cached.get(s);
-  if (px === undefined) return;
+  const c = cached.get(s);
+  if (c === undefined) return;
   cached.delete(s);
-  cachedPixels -= px;
+  cachedPixels -= c.px;
   s.picture = undefined;
 }
 
@@ -102,19 +106,21 @@ export function drawObject(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
       }
       if (pic) {
         // Most recently used last.
-        const px = cached.get(s)!;
+        const c = cached.get(s)!;
+        c.drawing = drawing;
         cached.delete(s);
-        cached.set(s, px);
+        cached.set(s, c);
       } else {
         pic = makePicture(env, s, pen);
         if (!pic) return;
         s.picture = pic;
         s.pictureScale = pen.s;
         const px = pic.width * pic.height;
-        cached.set(s, px);
+        cached.set(s, { px, drawing });
         cachedPixels += px;
-        for (const old of cached.keys()) {
-          if (cachedPixels <= PICTURE_BUDGET || old === s) break;
+        // Those of this drawing stay, over the budget if need be, or they would push each other out frame after frame.
+        for (const [old, c] of cached) {
+          if (cachedPixels <= PICTURE_BUDGET || c.drawing === drawing) break;
           drop(old);
         }
       }
