@@ -3,15 +3,19 @@
 // diagram of 2000 tables and 3000 references, opened in headless chromium
 // against the real server.
 //
-//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--runs N] [--json] [--profile file]
+//   node bench/diagram_browser.mjs [--tables N] [--references N] [--bin path] [--runs N] [--json] [--frames] [--profile file]
 //
 // Reports the time from opening the model to the default diagram drawn,
 // split into fetching, decoding and drawing; decoding all paragraphs
 // against the browser's JSON.parse of a JSON text of the same size
-// (target: at most 3 times); and the frame times while scrolling across
-// the whole diagram (target: median under 16 ms). Exits 1 when a target
+// (target: at most 3 times); the frame times while scrolling across the
+// whole diagram at 100 % (target: median under 16 ms); and the frame
+// times of seeing it whole: fitted to the view, zooming in and out by
+// steps, moving across it fitted and at 50 % (targets: median under 16 ms,
+// 95th percentile under 33 ms). Exits 1 when a target
 // is missed. Needs the server built with this client embedded
 // (VANTOREL_BIN or --bin, else build/vantorel), python3 and chromium.
+// --frames lists the zoom and the time of every frame of the zoom measure.
 // --profile writes a CPU profile of the repeated decoding and parsing
 // (the .cpuprofile form that chromium's devtools open) to the file.
 import { execFileSync, spawn } from "node:child_process";
@@ -237,6 +241,8 @@ async function main() {
           const c = v.shown;
           const e = c.extent;
           const step = 40;
+          // Measured at 100 %: the diagram opens fitted.
+          v.zoomTo(1);
           const visW = v.width - 20;
           const moves = [];
           v.scrollBy(e.minX - v.ox, 0);
@@ -267,6 +273,53 @@ async function main() {
         }),
     );
 
+    // Seeing it whole: fitted to the view, zooming in and out by steps about
+    // the centre, then moving across the whole diagram at the fitted zoom
+    // and at 50 %, one frame per step.
+    const zoom = await page.evaluate(
+      () =>
+        new Promise((done) => {
+          const v = window.$model.diagrams;
+          const c = v.shown;
+          const e = c.extent;
+          // One step per frame.
+          function* script() {
+            v.fit();
+            yield;
+            for (let i = 0; i < 12; i++) yield v.zoomStep(1);
+            for (let i = 0; i < 12; i++) yield v.zoomStep(-1);
+            for (const z of [0, 0.5]) {
+              v.fit();
+              if (z) v.zoomTo(z);
+              yield;
+              const visW = v.width - 20;
+              const visH = v.height - 20;
+              // Bands as wide as the view, left to right, down and back up.
+              yield v.scrollBy(-1e7, -1e7);
+              const bands = Math.ceil(((e.maxX - e.minX) * v.zoom) / visW);
+              const rows = Math.ceil(((e.maxY - e.minY) * v.zoom) / (visH / 4));
+              for (let band = 0, down = true; band < bands; band++, down = !down) {
+                for (let r = 0; r < rows; r++) yield v.scrollBy(0, ((down ? 1 : -1) * visH) / 4);
+                yield v.scrollBy(visW, 0);
+              }
+            }
+          }
+          const moves = script();
+          const work = [];
+          const zooms = [];
+          const frame = () => {
+            const s = performance.now();
+            const step = moves.next();
+            if (c.redraw) v.draw(c);
+            if (step.done) return done({ work, zooms, fitted: zooms[0], width: v.width - 20, height: v.height - 20 });
+            work.push(performance.now() - s);
+            zooms.push(v.zoom);
+            requestAnimationFrame(frame);
+          };
+          requestAnimationFrame(frame);
+        }),
+    );
+
     const decodeMed = median(cmp.dec);
     const parseMed = median(cmp.par);
     const frameMed = median(scroll.work);
@@ -276,6 +329,16 @@ async function main() {
       open: { totalMs: open.total, fetchingMs: open.fetching, decodingMs: open.decoding, firstDrawingMs: open.drawing },
       decode: { runs: RUNS, decodeMedianMs: decodeMed, jsonParseMedianMs: parseMed, jsonChars: cmp.jsonChars, ratio, target: 3, met: ratio <= 3, decodeMinMs: Math.min(...cmp.dec), jsonParseMinMs: Math.min(...cmp.par) },
       scroll: { frames: scroll.work.length, medianMs: frameMed, p95Ms: pct(scroll.work, 95), maxMs: Math.max(...scroll.work), medianFrameGapMs: median(scroll.gaps), target: 16, met: frameMed < 16 },
+      zoom: {
+        view: [zoom.width, zoom.height],
+        fittedZoom: zoom.fitted,
+        frames: zoom.work.length,
+        medianMs: median(zoom.work),
+        p95Ms: pct(zoom.work, 95),
+        maxMs: Math.max(...zoom.work),
+        target: "median < 16, 95th percentile < 33",
+        met: median(zoom.work) < 16 && pct(zoom.work, 95) < 33,
+      },
       errors,
     };
     if (args.includes("--json")) console.log(JSON.stringify(result, null, 2));
@@ -288,11 +351,17 @@ async function main() {
       const d = result.decode;
       console.log(`  fastest runs: decoding ${ms(d.decodeMinMs)}, JSON.parse ${ms(d.jsonParseMinMs)}, ratio ${(d.decodeMinMs / d.jsonParseMinMs).toFixed(2)}`);
       console.log(`scrolling, ${scroll.work.length} frames: median ${ms(frameMed)}, 95th percentile ${ms(pct(scroll.work, 95))}, max ${ms(Math.max(...scroll.work))}; frame gap median ${ms(median(scroll.gaps))} (target: median < 16 ms): ${frameMed < 16 ? "met" : "MISSED"}`);
+      const z = result.zoom;
+      // Each frame as zoom:milliseconds, to see which steps cost.
+      if (args.includes("--frames")) console.log(zoom.work.map((w, i) => `${(zoom.zooms[i] * 100).toFixed(0)}:${w.toFixed(0)}`).join(" "));
+      console.log(
+        `zoom and pan from fitted (${z.view.join("×")} view, ${(z.fittedZoom * 100).toFixed(1)} %), ${z.frames} frames: median ${ms(z.medianMs)}, 95th percentile ${ms(z.p95Ms)}, max ${ms(z.maxMs)} (target: median < 16 ms, 95th percentile < 33 ms): ${z.met ? "met" : "MISSED"}`,
+      );
       if (errors.length) console.log("page errors:", errors);
       if (PROFILE) console.log(`CPU profile of the repeated decoding and parsing: ${PROFILE}`);
       if (args.includes("--spans")) console.log("paragraph requests (start, end) after opening:", JSON.stringify(open.spans));
     }
-    process.exitCode = result.decode.met && result.scroll.met && errors.length === 0 ? 0 : 1;
+    process.exitCode = result.decode.met && result.scroll.met && result.zoom.met && errors.length === 0 ? 0 : 1;
   } finally {
     await browser?.close();
     server?.child.kill();

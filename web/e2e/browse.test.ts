@@ -102,8 +102,10 @@ function centredOn(page: Page, did: number, sid: number): Promise<boolean> {
       const v = (window as unknown as TestWindow).$model.diagrams;
       const sym = v?.shown?.objects?.[s];
       if (!v || v.shown?.diagram.id !== d || !sym) return false;
-      const near = (a: number, b: number) => Math.abs(a - b) <= 1;
-      return near(v.ox, sym.x - Math.max((v.width - sym.w) / 2, 0)) && near(v.oy, sym.y - Math.max((v.height - sym.h) / 2, 0));
+      // Within a screen pixel, at the view's zoom.
+      const z = v.zoom;
+      const near = (a: number, b: number) => Math.abs(a - b) * z <= 1;
+      return near(v.ox, sym.x - Math.max((v.width / z - sym.w) / 2, 0)) && near(v.oy, sym.y - Math.max((v.height / z - sym.h) / 2, 0));
     },
     [did, sid] as const,
   );
@@ -475,6 +477,8 @@ describe("model tree, dialogs and search", { skip }, () => {
       const v = (window as unknown as TestWindow).$model.diagrams;
       const r = v.shown!.links.find((l) => l?.kind === "region" && l.html !== "" && l.w > 10 && l.h > 10) as FreeRegion | undefined;
       if (!r) return undefined;
+      // At 100 %: the diagram may have opened fitted.
+      v.zoomTo(1);
       v.scrollBy(r.x - 40 - v.ox, r.y - 40 - v.oy);
       return { x: r.x + r.w / 2 - v.ox, y: r.y + r.h / 2 - v.oy, html: r.html as string };
     });

@@ -7,6 +7,7 @@ export interface ViewInfo {
   shown: number | null;
   ox: number;
   oy: number;
+  zoom: number;
   width: number;
   height: number;
   ratio: number;
@@ -33,6 +34,7 @@ export function viewInfo(page: Page): Promise<ViewInfo> {
       shown: c ? c.diagram.id : null,
       ox: v.ox,
       oy: v.oy,
+      zoom: v.zoom,
       width: v.width,
       height: v.height,
       ratio: v.ratio,
@@ -89,7 +91,8 @@ export function symbolsInView(page: Page): Promise<ProbeSymbol[]> {
     const v = m.diagrams;
     const c = v.shown;
     if (!c) return [];
-    const vis = { x0: v.ox + 4, y0: v.oy + 4, x1: v.ox + v.width - 20 - 4, y1: v.oy + v.height - 20 - 4 };
+    const z = v.zoom;
+    const vis = { x0: v.ox + 4 / z, y0: v.oy + 4 / z, x1: v.ox + (v.width - 20 - 4) / z, y1: v.oy + (v.height - 20 - 4) / z };
     const all = c.objects.filter((s) => s !== undefined);
     const out: ProbeSymbol[] = [];
     for (const s of all) {
@@ -112,11 +115,22 @@ export function pixel(page: Page, layer: number, x: number, y: number): Promise<
     ([l, px, py]) => {
       const v = (window as unknown as TestWindow).$model.diagrams;
       const ctx = v.canvases[l].getContext("2d")!;
-      const d = ctx.getImageData(Math.floor((px - v.ox) * v.ratio), Math.floor((py - v.oy) * v.ratio), 1, 1).data;
+      const s = v.ratio * v.zoom;
+      const d = ctx.getImageData(Math.floor((px - v.ox) * s), Math.floor((py - v.oy) * s), 1, 1).data;
       return [d[0], d[1], d[2], d[3]];
     },
     [layer, x, y] as const,
   );
+}
+
+/** Page coordinates of a diagram point. */
+export const at = (v: ViewInfo, x: number, y: number) => ({ x: v.left + (x - v.ox) * v.zoom, y: v.top + (y - v.oy) * v.zoom });
+
+/** Sets the zoom about the view's centre through the view, and waits for the drawing. */
+export async function zoomTo(page: Page, z: number): Promise<ViewInfo> {
+  await page.evaluate((zz) => (window as unknown as TestWindow).$model.diagrams.zoomTo(zz), z);
+  await waitDrawn(page);
+  return viewInfo(page);
 }
 
 export function hex(rgba: number[]): string {

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { drawEntity } from "../src/diagram/draw_entity";
 import { drawDiagramSymbol } from "../src/diagram/draw_plain";
+import { drawObject } from "../src/diagram/draw_object";
 import { drawTableOrView } from "../src/diagram/draw_table";
 import type { DrawEnv } from "../src/diagram/env";
 import { definePicture } from "../src/diagram/images";
@@ -64,6 +65,35 @@ describe("entity symbols", () => {
     // The second column starts after the widest value plus a blank, plus 2: "Attr0 " is 36 wide.
     const pi = calls.find((c) => c.op === "fillText" && c.args[0] === "<pi>")!;
     assert.equal(pi.args[1], 38);
+  });
+});
+
+describe("zoomed out", () => {
+  // The same table drawn through drawObject at three zooms: columns only where text is legible.
+  const model = paragraph0(1, styles(0), rootPackage(), tables(table(20, "Orders", [["ORDER_ID", 0], ["AMOUNT", 0]])), diagramBlock(5, box(12, { id: 1, obj: 20, x: 40, y: 30, w: 200, h: 100, option: 2 }), END));
+  test("below legible text a table is its box, its title while that is 2 pixels high, and no columns", () => {
+    const { store, content } = decodeDiagrams([model]);
+    const s = content(5).objects[1]!;
+    const cases: [zoom: number, want: string[]][] = [
+      [0.3, ["Orders"]],
+      [0.1, []],
+    ];
+    for (const [zoom, want] of cases) {
+      const { ctx, calls } = fakeContext();
+      drawObject(new Pen(ctx, 1, zoom).at(0, 0), env(store), s);
+      assert.deepEqual(texts(calls), want, `at ${zoom}`);
+      // Filled and outlined at its place, scaled.
+      assert.ok(calls.some((c) => c.op === "rect" && c.args[0] === 40 * zoom && c.args[1] === 30 * zoom), `box at ${zoom}`);
+      assert.ok(calls.some((c) => c.op === "fill") && calls.some((c) => c.op === "stroke"), `filled and stroked at ${zoom}`);
+    }
+  });
+  test("zoomed far in, a big table is drawn straight onto the layer, columns included, without a picture", () => {
+    const big = paragraph0(1, styles(0), rootPackage(), tables(table(20, "Orders", [["ORDER_ID", 0], ["AMOUNT", 0]])), diagramBlock(5, box(12, { id: 1, obj: 20, x: 40, y: 30, w: 900, h: 900, option: 2 }), END));
+    const { store, content } = decodeDiagrams([big]);
+    const { ctx, calls } = fakeContext();
+    drawObject(new Pen(ctx, 1, 4).at(0, 0), env(store), content(5).objects[1]!);
+    assert.deepEqual(texts(calls).slice(0, 3), ["Orders", "ORDER_ID", "AMOUNT"]);
+    assert.equal(content(5).objects[1]!.picture, undefined);
   });
 });
 

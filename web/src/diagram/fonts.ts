@@ -9,6 +9,10 @@ export interface PreparedFont {
   text: string;
   color: string;
   underline: boolean;
+  /** The device pixel ratio of text. */
+  ratio: number;
+  /** The canvas font text at another device scale, the last one asked for. */
+  scaled?: { s: number; text: string };
 }
 
 const prepared = new WeakMap<FontStyle, PreparedFont>();
@@ -49,7 +53,7 @@ export function prepareFont(f: FontStyle, ratio: number, ctx?: { font: string })
     }
     text = back;
   }
-  const p: PreparedFont = { size: kept, text, color: f.color, underline: f.underline };
+  const p: PreparedFont = { size: kept, text, color: f.color, underline: f.underline, ratio };
   prepared.set(f, p);
   return p;
 }
@@ -57,6 +61,18 @@ export function prepareFont(f: FontStyle, ratio: number, ctx?: { font: string })
 /** The prepared font; one not yet prepared (no canvas) is prepared without reading back. */
 export function fontOf(f: FontStyle, ratio = 1): PreparedFont {
   return prepared.get(f) ?? prepareFont(f, ratio);
+}
+
+/**
+ * The canvas font text at device scale s (device pixels per diagram unit):
+ * the prepared text at the device pixel ratio it was prepared for, else
+ * the kept size times s.
+ */
+export function fontTextAt(f: FontStyle, ratio: number, s: number): string {
+  const p = fontOf(f, ratio);
+  if (s === p.ratio) return p.text;
+  if (p.scaled?.s !== s) p.scaled = { s, text: fontText(f, Math.round(p.size * s * 100) / 100) };
+  return p.scaled.text;
 }
 
 /** Prepares every font style with an id from 1. */

@@ -8,6 +8,8 @@ import { prepareFonts } from "./fonts";
 import { installSwipeGuard } from "./guard";
 import { loadPictures } from "./images";
 import { installInput } from "./input";
+import { installKeys } from "./keys";
+import { installToolbar } from "./toolbar";
 import { isFirefox, isMac } from "./platform";
 import { diagramReaders } from "./read";
 import { CanvasView } from "./view";
@@ -49,6 +51,8 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
     later: (ms) => void setTimeout(() => view.refresh(), ms),
   });
   installInput(view);
+  const toolbar = installToolbar(view, bus, () => page.state.lang);
+  installKeys(view, toolbar);
   if (isMac) installSwipeGuard(document);
   loadPictures(IMAGE_DIR, () => {
     dropPictures();

@@ -37,7 +37,7 @@ export class Pen {
   ox = 0;
   oy = 0;
   /** Device pixels per diagram unit. */
-  readonly s: number;
+  s: number;
   /** While set, coordinates land on the middle of device pixels for one-pixel lines. */
   sharp = false;
   private st: PenState = { dash: 1 };
@@ -46,11 +46,19 @@ export class Pen {
   constructor(
     readonly ctx: CanvasRenderingContext2D,
     /** Device pixel ratio. */
-    readonly ratio: number,
-    /** Scale of the drawing itself (the thumbnail draws small). */
-    readonly k = 1,
+    public ratio: number,
+    /** Scale of the drawing itself: the zoom, or the thumbnail's small scale. */
+    public k = 1,
   ) {
     this.s = ratio * k;
+  }
+
+  /** Takes a new device pixel ratio and zoom. */
+  scale(ratio: number, k: number): this {
+    this.ratio = ratio;
+    this.k = k;
+    this.s = ratio * k;
+    return this;
   }
 
   at(ox: number, oy: number): this {
@@ -196,9 +204,9 @@ export class Pen {
     this.ctx.ellipse(this.X(cx), this.Y(cy), Math.abs(rx) * this.s, Math.abs(ry) * this.s, 0, a0, a1);
   }
 
-  /** Strokes the path; width in CSS pixels, or one device pixel while sharp. */
+  /** Strokes the path; width in CSS pixels, thicker when zoomed in, or one device pixel while sharp. */
   stroke(width = 1): void {
-    this.lineWidth(this.sharp ? 1 : width * this.ratio);
+    this.lineWidth(this.sharp ? 1 : width * this.ratio * Math.max(1, this.k));
     this.ctx.stroke();
   }
 
@@ -228,9 +236,9 @@ export class Pen {
     this.ctx.fillText(t, (x - this.ox) * this.s, (y - this.oy) * this.s);
   }
 
-  /** Width of a text in CSS pixels with the current font. */
+  /** Width of a text in diagram units with the current font. */
   measure(t: string): number {
-    return this.ctx.measureText(t).width / this.ratio;
+    return this.ctx.measureText(t).width / this.s;
   }
 
   /** Draws a picture stretched over a rectangle, once it has loaded. */

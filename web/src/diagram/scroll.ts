@@ -7,15 +7,17 @@ export interface Axis {
   max: number;
   /** Canvas size along the axis. */
   view: number;
+  /** Units of the extent that stay in view at either side: 20 screen pixels, so 20 units at 100 %. */
+  keep?: number;
 }
 
-/** The content may scroll until 20 units of it remain in view at either side. */
+/** The content may scroll until 20 units of it (the keep) remain in view at either side. */
 export function lowerBound(a: Axis): number {
-  return a.min - a.view + 20;
+  return a.min - a.view + (a.keep ?? 20);
 }
 
 export function upperBound(a: Axis): number {
-  return a.max - 20;
+  return a.max - (a.keep ?? 20);
 }
 
 /**
@@ -40,10 +42,10 @@ export function barPosition(origin: number, a: Axis): number {
 
 /** Origin of a scroll bar position. */
 export function originOfBar(s: number, a: Axis): number {
-  return s + a.min - a.view + 20;
+  return s + lowerBound(a);
 }
 
 /** Length of the scroll bar's filler, so that its two extremes are the two bounds. */
 export function fillerLength(a: Axis, barLength = a.view): number {
-  return Math.max(0, a.max - a.min + 2 * (a.view - 20) - (a.view - barLength));
+  return Math.max(0, a.max - a.min + 2 * (a.view - (a.keep ?? 20)) - (a.view - barLength));
 }

@@ -25,7 +25,9 @@ export function markOf(s: AnySymbol): SelectionMark {
   return { points: boxHandles(s.x, s.y, s.w, s.h) };
 }
 
+/** Handles are 6 screen pixels square at every zoom. */
 export function drawMark(pen: Pen, m: SelectionMark): void {
+  const r = 3 / pen.k;
   pen.fillStyle(HANDLE_FILL);
-  for (const p of m.points) pen.fillRectDevice(p.x - 3, p.y - 3, 6, 6);
+  for (const p of m.points) pen.fillRectDevice(p.x - r, p.y - r, 2 * r, 2 * r);
 }

@@ -15,7 +15,7 @@ export function thumbScale(e: Extent): number {
 export function buildThumbnail(c: DiagramContent, ratio: number): Thumbnail {
   const e = c.extent;
   const scale = thumbScale(e);
-  if (scale === 0) return { canvas: null, scale: 0, width: 0, height: 0 };
+  if (scale === 0) return { canvas: null, scale: 0, width: 0, height: 0, ratio };
   const width = Math.round((e.maxX - e.minX) * scale);
   const height = Math.round((e.maxY - e.minY) * scale);
   const canvas = document.createElement("canvas");
@@ -39,5 +39,5 @@ export function buildThumbnail(c: DiagramContent, ratio: number): Thumbnail {
       pen.stroke();
     }
   }
-  return { canvas, scale, width, height };
+  return { canvas, scale, width, height, ratio };
 }

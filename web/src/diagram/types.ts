@@ -1,6 +1,7 @@
 // What the diagram view keeps per diagram: the symbols read from the
 // diagram record, the extent, the selection and the drawing queues.
 import type { Diagram, FontStyle, LineFillStyle, ModelObject, SymbolFontStyle } from "../decode";
+import type { Transform } from "./transform";
 
 export interface Pt {
   x: number;
@@ -54,6 +55,8 @@ export class ObjectSymbol {
   synonym = 0;
   /** The drawn picture of entity, table and view symbols. */
   picture?: HTMLCanvasElement;
+  /** Device pixels per diagram unit of the picture. */
+  pictureScale = 0;
   /** Diagram symbols: how often a missing diagram was looked up again. */
   retries = 0;
   constructor(
@@ -235,6 +238,8 @@ export interface Thumbnail {
   scale: number;
   width: number;
   height: number;
+  /** The device pixel ratio it was drawn at. */
+  ratio: number;
 }
 
 export type Layer = 0 | 1 | 2;
@@ -248,7 +253,8 @@ export class DiagramContent {
   readonly extent: Extent = { minX: 10000, minY: 10000, maxX: -10000, maxY: -10000 };
   /** Selected symbols in order of selection. */
   readonly selection: AnySymbol[] = [];
-  remembered?: Pt;
+  /** Where the view was when the diagram was left: origin and zoom. */
+  remembered?: Transform;
   thumbnail?: Thumbnail;
   /** Per layer: whether the whole viewport is to be cleared, and what to draw. */
   readonly clears: [boolean, boolean, boolean] = [false, false, false];

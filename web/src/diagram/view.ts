@@ -1,6 +1,6 @@
 // The canvas view: three stacked canvases (links and free shapes, object
-// symbols, selection marks) that show one diagram at its own scale, the
-// scroll bars and the thumbnail. Whatever changes the picture queues the
+// symbols, selection marks) that show one diagram through the view
+// transform (origin and zoom), the scroll bars and the thumbnail. Whatever changes the picture queues the
 // symbols to draw and asks for an animation frame, which draws them.
 import type { PageBus } from "../shared/events";
 import { detailEvent } from "./clicks";
@@ -9,18 +9,23 @@ import { drawLink } from "./draw_link";
 import { drawObject } from "./draw_object";
 import type { DrawEnv } from "./env";
 import { centreOn, firstOrigin, meets, type Viewport } from "./origin";
+import { dropPictures, pictureDeadline, picturesDeferred } from "./draw_object";
 import { Pen } from "./pen";
-import { canvasRatio } from "./ratio";
+import { canvasRatio, watchRatio } from "./ratio";
 import { type Axis, barPosition, fillerLength, jumpTarget, originOfBar, scrollTarget } from "./scroll";
+import { hitAny } from "./hit";
 import { drawMark, markOf } from "./selection";
 import { buildThumbnail } from "./thumbnail";
-import { type AnySymbol, contentOf, type DiagramContent, type LinkLike, type Pt } from "./types";
+import { extentOf, fitExtent, fitsAtFull, legible, snapped, stepZoom, toDiagram, type Transform, zoomAbout } from "./transform";
+import { type AnySymbol, contentOf, type ObjectSymbol, type DiagramContent, type LinkLike, type Pt } from "./types";
 import { el } from "../shared/dom";
 
 /** The canvases reach 20 pixels under the scroll bars. */
 export const MARGIN = 20;
 /** Least time between two drawings. */
 export const FRAME_MS = 16;
+/** Time of a drawing given to making pictures of symbols. */
+export const PICTURE_MS = 8;
 
 export interface ViewEnv extends DrawEnv {
   readonly bus: PageBus;
@@ -51,10 +56,23 @@ export class CanvasView {
   private readonly vfill: HTMLDivElement;
   readonly thumbBox: HTMLDivElement;
   readonly frame: HTMLDivElement;
-  readonly ratio = canvasRatio();
+  /** Device pixels per CSS pixel. */
+  ratio = canvasRatio();
   /** Diagram coordinates of the canvases' top-left corner. */
   ox = 0;
   oy = 0;
+  /** Screen pixels per diagram unit. */
+  zoom = 1;
+  /** The viewport in thumbnail pixels, before it is held inside the thumbnail. */
+  frameRect = { x: 0, y: 0, w: 0, h: 0 };
+  /** The thumbnail is open (else only its button shows). */
+  thumbOpen = true;
+  /** The button that closes and opens the thumbnail, placed beside it. */
+  thumbButton?: HTMLElement;
+  /** The Space key is held: a drag anywhere moves the view. */
+  spaceHeld = false;
+  /** Called when the zoom changed, for the toolbar. */
+  onZoom?: (zoom: number) => void;
   /** Canvas size in CSS pixels. */
   width = 0;
   height = 0;
@@ -85,6 +103,19 @@ export class CanvasView {
     this.root = el("div", { className: "dgview" }, this.container, this.hbar, this.vbar, this.thumbBox);
     this.hbar.addEventListener("scroll", () => this.onBar(true));
     this.vbar.addEventListener("scroll", () => this.onBar(false));
+    watchRatio((r) => this.setRatio(r));
+  }
+
+  /** A new device pixel ratio: canvases, pictures and thumbnail are made again at it. */
+  setRatio(r: number): void {
+    if (r === this.ratio) return;
+    this.ratio = r;
+    dropPictures();
+    this.width = this.height = 0;
+    if (!this.shownOnce) return;
+    this.measure();
+    this.placeThumbnail();
+    this.refresh();
   }
 
   /** Shows the view if hidden, and draws what is queued. */
@@ -100,7 +131,7 @@ export class CanvasView {
   measure(): boolean {
     const w = this.container.clientWidth + MARGIN;
     const h = this.container.clientHeight + MARGIN;
-    if (w === this.width && h === this.height) return false;
+    if (w === this.width && h === this.height && this.canvases[0].width === Math.ceil(w * this.ratio)) return false;
     this.width = w;
     this.height = h;
     for (const c of this.canvases) {
@@ -127,33 +158,85 @@ export class CanvasView {
 
   // --- axes and scrolling ---
 
+  /** Along x and y, in diagram units: 20 screen pixels of the extent stay in view. */
   axisX(): Axis {
     const e = this.shown!.extent;
-    return { min: e.minX, max: e.maxX, view: this.width };
+    return { min: e.minX, max: e.maxX, view: this.width / this.zoom, keep: 20 / this.zoom };
   }
 
   axisY(): Axis {
     const e = this.shown!.extent;
-    return { min: e.minY, max: e.maxY, view: this.height };
+    return { min: e.minY, max: e.maxY, view: this.height / this.zoom, keep: 20 / this.zoom };
   }
 
+  /** The canvases' area in diagram units. */
   viewport(): Viewport {
-    return { x: this.ox, y: this.oy, w: this.width, h: this.height };
+    return { x: this.ox, y: this.oy, w: this.width / this.zoom, h: this.height / this.zoom };
   }
 
-  /** Sets the origin; whole units keep one-pixel lines sharp. */
+  transform(): Transform {
+    return { ox: this.ox, oy: this.oy, zoom: this.zoom };
+  }
+
+  /** Sets the origin; whole screen pixels keep one-pixel lines sharp. */
   private setOrigin(x: number, y: number): void {
-    this.ox = Math.round(x);
-    this.oy = Math.round(y);
+    const t = snapped({ ox: x, oy: y, zoom: this.zoom });
+    this.ox = t.ox;
+    this.oy = t.oy;
   }
 
-  /** Scrolls by (dx, dy) within the bounds. */
+  /** Scrolls by (dx, dy) screen pixels within the bounds. */
   scrollBy(dx: number, dy: number): void {
     // A diagram with no box or free shape has no extent to scroll over.
     if (!this.shown || this.shown.extent.maxX < this.shown.extent.minX) return;
-    const x = dx !== 0 ? scrollTarget(this.ox, dx, this.axisX()) : this.ox;
-    const y = dy !== 0 ? scrollTarget(this.oy, dy, this.axisY()) : this.oy;
+    const x = dx !== 0 ? scrollTarget(this.ox, dx / this.zoom, this.axisX()) : this.ox;
+    const y = dy !== 0 ? scrollTarget(this.oy, dy / this.zoom, this.axisY()) : this.oy;
     this.moveTo(x, y);
+  }
+
+  // --- zoom ---
+
+  /** Takes a transform: origin, zoom, bars, thumbnail frame and drawing follow. */
+  setTransform(t: Transform): void {
+    const zoomed = t.zoom !== this.zoom;
+    this.zoom = t.zoom;
+    this.setOrigin(t.ox, t.oy);
+    if (!this.shown) return;
+    if (zoomed) {
+      this.sizeBars();
+      this.onZoom?.(this.zoom);
+    } else this.setBars();
+    this.moveFrame();
+    this.refresh();
+  }
+
+  /** Zooms to z keeping the diagram point under (sx, sy), in pixels of the container, where it is; by default its centre. */
+  zoomTo(z: number, sx = (this.width - MARGIN) / 2, sy = (this.height - MARGIN) / 2): void {
+    this.setTransform(zoomAbout(this.transform(), z, sx, sy));
+  }
+
+  /** One zoom level up or down about the centre. */
+  zoomStep(dir: 1 | -1): void {
+    this.zoomTo(stepZoom(this.zoom, dir));
+  }
+
+  /** Fits a rectangle (by default the whole extent) into the visible part of the view. */
+  fit(rects?: readonly { x: number; y: number; w: number; h: number }[], most?: number): void {
+    const c = this.shown;
+    if (!c) return;
+    const e = rects ? extentOf(rects) : c.extent;
+    if (e.maxX < e.minX) return;
+    this.setTransform(fitExtent(e, this.width - MARGIN, this.height - MARGIN, undefined, most));
+  }
+
+  /** Fits the selected symbols. */
+  fitSelection(): void {
+    const boxes = [];
+    for (const s of this.shown?.selection ?? []) {
+      const b = s.kind === "object" ? s : box(s);
+      if (b) boxes.push(b);
+    }
+    if (boxes.length) this.fit(boxes);
   }
 
   /** Centres the view on pixel (px, py) of the thumbnail. */
@@ -180,8 +263,8 @@ export class CanvasView {
     const expected = horizontal ? this.expectLeft : this.expectTop;
     // The view's own setting of the bar comes back as a scroll event.
     if (Math.abs(pos - expected) < 1) return;
-    if (horizontal) this.setOrigin(originOfBar(pos, this.axisX()), this.oy);
-    else this.setOrigin(this.ox, originOfBar(pos, this.axisY()));
+    if (horizontal) this.setOrigin(originOfBar(pos / this.zoom, this.axisX()), this.oy);
+    else this.setOrigin(this.ox, originOfBar(pos / this.zoom, this.axisY()));
     if (horizontal) this.expectLeft = pos;
     else this.expectTop = pos;
     this.refresh();
@@ -190,15 +273,16 @@ export class CanvasView {
 
   sizeBars(): void {
     if (!this.shown) return;
-    this.hfill.style.width = fillerLength(this.axisX(), this.hbar.clientWidth) + "px";
-    this.vfill.style.height = fillerLength(this.axisY(), this.vbar.clientHeight) + "px";
+    const z = this.zoom;
+    this.hfill.style.width = fillerLength(this.axisX(), this.hbar.clientWidth / z) * z + "px";
+    this.vfill.style.height = fillerLength(this.axisY(), this.vbar.clientHeight / z) * z + "px";
     this.setBars();
   }
 
   setBars(): void {
     if (!this.shown) return;
-    this.hbar.scrollLeft = barPosition(this.ox, this.axisX());
-    this.vbar.scrollTop = barPosition(this.oy, this.axisY());
+    this.hbar.scrollLeft = barPosition(this.ox, this.axisX()) * this.zoom;
+    this.vbar.scrollTop = barPosition(this.oy, this.axisY()) * this.zoom;
     this.expectLeft = this.hbar.scrollLeft;
     this.expectTop = this.vbar.scrollTop;
   }
@@ -208,28 +292,51 @@ export class CanvasView {
   placeThumbnail(): void {
     const c = this.shown;
     if (!c) return;
-    if (!c.thumbnail) c.thumbnail = buildThumbnail(c, this.ratio);
+    if (!c.thumbnail || c.thumbnail.ratio !== this.ratio) c.thumbnail = buildThumbnail(c, this.ratio);
     const t = c.thumbnail;
     for (const old of [...this.thumbBox.querySelectorAll("canvas")]) old.remove();
+    const b = this.thumbButton;
     if (!t.canvas) {
       this.thumbBox.style.display = "none";
+      if (b) b.style.display = "none";
       return;
     }
-    this.thumbBox.style.display = "";
+    this.thumbBox.style.display = this.thumbOpen ? "" : "none";
+    if (b) {
+      b.style.display = "";
+      // Left of the open thumbnail (its width plus borders and a gap), else where the thumbnail would be.
+      b.style.right = (this.thumbOpen ? 21 + t.width + 4 : 21) + "px";
+    }
     this.thumbBox.style.width = t.width + "px";
     this.thumbBox.style.height = t.height + "px";
     this.thumbBox.prepend(t.canvas);
-    this.frame.style.width = this.width * t.scale + "px";
-    this.frame.style.height = this.height * t.scale + "px";
     this.moveFrame();
   }
+
+  setThumbnailOpen(open: boolean): void {
+    this.thumbOpen = open;
+    this.placeThumbnail();
+  }
+
 
   moveFrame(): void {
     const c = this.shown;
     const t = c?.thumbnail;
     if (!c || !t || !t.canvas) return;
-    this.frame.style.left = (this.ox - c.extent.minX) * t.scale + "px";
-    this.frame.style.top = (this.oy - c.extent.minY) * t.scale + "px";
+    const r = {
+      x: (this.ox - c.extent.minX) * t.scale,
+      y: (this.oy - c.extent.minY) * t.scale,
+      w: (this.width / this.zoom) * t.scale,
+      h: (this.height / this.zoom) * t.scale,
+    };
+    this.frameRect = r;
+    // Held inside the thumbnail, so that it shows at every zoom.
+    const x0 = Math.max(0, r.x);
+    const y0 = Math.max(0, r.y);
+    this.frame.style.left = x0 + "px";
+    this.frame.style.top = y0 + "px";
+    this.frame.style.width = Math.max(0, Math.min(t.width, r.x + r.w) - x0) + "px";
+    this.frame.style.height = Math.max(0, Math.min(t.height, r.y + r.h) - y0) + "px";
   }
 
   // --- showing ---
@@ -249,35 +356,51 @@ export class CanvasView {
     const sym = symbolId ? c.objects[symbolId] : undefined;
     if (this.shown === c) {
       if (sym) {
-        const o = centreOn(sym, this.width, this.height);
-        this.setOrigin(o.x, o.y);
-        this.setBars();
-        this.moveFrame();
+        this.setTransform(this.centring(sym, this.zoom));
         this.clearSelection();
         this.select(sym);
-        this.refresh();
       }
       return;
     }
     this.measure();
     if (this.shown) {
-      this.shown.remembered = { x: this.ox, y: this.oy };
+      this.shown.remembered = this.transform();
       this.shown.emptyQueues();
     }
-    let o: Pt;
+    let t: Transform;
     if (sym) {
-      o = centreOn(sym, this.width, this.height);
+      t = this.centring(sym, c.remembered?.zoom ?? 1);
       this.shown = c;
       this.clearSelection();
       this.select(sym);
     } else {
-      o = firstOrigin(c.objects, c.extent, this.width, this.height, c.remembered);
+      t = this.firstTransform(c);
       this.shown = c;
     }
-    this.setOrigin(o.x, o.y);
+    const zoomed = t.zoom !== this.zoom;
+    this.zoom = t.zoom;
+    this.setOrigin(t.ox, t.oy);
     this.placeThumbnail();
     this.sizeBars();
     this.refresh();
+    if (zoomed) this.onZoom?.(this.zoom);
+  }
+
+  /** Centres a symbol at zoom z, or at 100 % when its text would not be legible at z. */
+  private centring(sym: { x: number; y: number; w: number; h: number }, z: number): Transform {
+    const zoom = legible(z) ? z : 1;
+    const o = centreOn(sym, this.width / zoom, this.height / zoom);
+    return { ox: o.x, oy: o.y, zoom };
+  }
+
+  /** Where a diagram opens: where it was left, else fitted when it does not fit at 100 % (never above), else at 100 %. */
+  private firstTransform(c: DiagramContent): Transform {
+    if (c.remembered) return { ...c.remembered };
+    const w = this.width - MARGIN;
+    const h = this.height - MARGIN;
+    if (c.extent.maxX >= c.extent.minX && !fitsAtFull(c.extent, w, h)) return fitExtent(c.extent, w, h, undefined, 1);
+    const o = firstOrigin(c.objects, c.extent, this.width, this.height);
+    return { ox: o.x, oy: o.y, zoom: 1 };
   }
 
   // --- selection ---
@@ -334,12 +457,17 @@ export class CanvasView {
       const b = box(s);
       if (!b || meets(v, b.x, b.y, b.w, b.h)) bottom.push(s);
     }
-    const middle = [];
-    for (const s of c.objects) if (s && meets(v, s.x, s.y, s.w, s.h)) middle.push(s);
     c.queues[0] = bottom;
-    c.queues[1] = middle;
+    c.queues[1] = this.objectsInView(c);
     c.queues[2] = c.selection.slice();
     this.queued(c);
+  }
+
+  private objectsInView(c: DiagramContent): ObjectSymbol[] {
+    const v = this.viewport();
+    const out: ObjectSymbol[] = [];
+    for (const s of c.objects) if (s && meets(v, s.x, s.y, s.w, s.h)) out.push(s);
+    return out;
   }
 
   /** Something is queued on c: it is drawn in the next animation frame. */
@@ -377,8 +505,9 @@ export class CanvasView {
   /** Draws and empties the queues: bottom, middle, top layer. */
   draw(c: DiagramContent): void {
     const env = this.env;
+    pictureDeadline(performance.now() + PICTURE_MS);
     for (let layer = 0; layer < 3; layer++) {
-      const pen = this.pens[layer].at(this.ox, this.oy);
+      const pen = this.pens[layer].scale(this.ratio, this.zoom).at(this.ox, this.oy);
       if (c.clears[layer]) pen.clearAll();
       c.clears[layer] = false;
       const q = c.queues[layer];
@@ -393,11 +522,23 @@ export class CanvasView {
       }
     }
     c.redraw = false;
+    // Symbols still without their picture: the symbol layer again next frame.
+    if (picturesDeferred()) {
+      c.clears[1] = true;
+      c.queues[1] = this.objectsInView(c);
+      this.queued(c);
+    }
+  }
+
+  /** The symbol under a client point, if any. */
+  hitAt(clientX: number, clientY: number): AnySymbol | undefined {
+    const p = this.toDiagram(clientX, clientY);
+    return this.shown && hitAny(this.shown, p.x, p.y);
   }
 
   /** Client point of a mouse or touch event to diagram coordinates. */
   toDiagram(clientX: number, clientY: number): Pt {
     const r = this.container.getBoundingClientRect();
-    return { x: clientX - r.left + this.ox, y: clientY - r.top + this.oy };
+    return toDiagram(this.transform(), clientX - r.left, clientY - r.top);
   }
 }

@@ -1,14 +1,13 @@
 // Writing one text in a font style: colour, alignment, underline.
 import type { FontStyle } from "../decode";
-import { fontOf } from "./fonts";
+import { fontOf, fontTextAt } from "./fonts";
 import type { Pen } from "./pen";
 
 /** Sets the font and its colour; without a font the canvas keeps what it has. */
 export function useFont(pen: Pen, f: FontStyle | undefined): void {
   if (!f) return;
-  const p = fontOf(f, pen.ratio);
-  pen.font(p.text);
-  pen.fillStyle(p.color);
+  pen.font(fontTextAt(f, pen.ratio, pen.s));
+  pen.fillStyle(fontOf(f, pen.ratio).color);
 }
 
 /**
