@@ -9,10 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "convert/log.h"
-#include "convert/pipeline.h"
+#include "convert/convert.h"
 #include "store/model_json.h"
-#include "store/search.h"
 
 namespace {
 
@@ -27,18 +25,16 @@ int usage() {
 }
 
 // The search records in the form of the stored data file's SearchData.
-std::string searchRecordsJson(const vantorel::DMIndex& index) {
+std::string searchRecordsJson(std::vector<vantorel::EntityData> records) {
   vantorel::DMModelData data;
-  vantorel::FlushAllEntityToModelData(index, data);
+  data.SearchData = std::move(records);
   auto stored = vantorel::OrderedJson::parse(vantorel::ModelDataToJson(&data));
   return vantorel::DumpJson(stored["SearchData"]);
 }
 
-vantorel::Log stderrLog() {
-  return vantorel::Log([](std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-  });
+void printToStderr(std::string_view line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
 }
 
 }  // namespace
@@ -61,15 +57,18 @@ int main(int argc, char** argv) {
   if (!path) return usage();
 
   try {
-    vantorel::ConvertOutput out;
-    std::string err =
-        vantorel::ConvertModel(path, out, quiet ? vantorel::Log::Null() : stderrLog());
-    if (!err.empty()) {
-      std::cerr << "vantorel-convert: " << path << ": " << err << '\n';
+    vantorel::ConvertOptions options;
+    if (quiet)
+      options.onLine = [](std::string_view) {};
+    else
+      options.onLine = printToStderr;
+    vantorel::ConvertResult out = vantorel::ConvertFile(path, options);
+    if (!out.ok()) {
+      std::cerr << "vantorel-convert: " << path << ": " << out.reason << '\n';
       return 1;
     }
     if (search)
-      std::cout << searchRecordsJson(*out.index) << '\n';
+      std::cout << searchRecordsJson(std::move(out.searchRecords)) << '\n';
     else
       std::cout << nlohmann::json(out.paragraphs).dump() << '\n';
     std::cout.flush();

@@ -1,6 +1,6 @@
-// One model file through the whole conversion: load, resolve, encode. The
-// steps are callable one by one too, since the upload task reports each
-// failure with its own message.
+// The conversion's stages one by one: load, resolve, encode, for the tools
+// and benchmarks that look at a stage on its own. Everyone else converts
+// through the one entry in convert.h.
 #pragma once
 
 #include <functional>

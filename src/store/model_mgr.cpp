@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "convert/encode/encode.h"
 #include "convert/log.h"
 #include "model_json.h"
-#include "search.h"
 #include "stored_file.h"
 
 namespace vantorel {
@@ -50,23 +48,6 @@ std::string DMModelMgr::NewModel(const std::string& modelname, std::shared_ptr<D
   queueModelListLocked();
   out = std::move(m);
   return {};
-}
-
-std::string DMModelMgr::UpdateModelData(int64_t modelid, const EncodeResult* result,
-                                         const std::string& filename, const std::string& localfilename,
-                                         const std::string& modelversion, int64_t userid,
-                                         const std::string& username) {
-  std::shared_ptr<const DMModelData> data;
-  if (result) {
-    auto made = std::make_shared<DMModelData>();
-    made->EncodeData = result->convertToModelData();
-    if (result->BelongIndex)
-      FlushAllEntityToModelData(*result->BelongIndex, *made);
-    else
-      made->SearchData.emplace();
-    data = std::move(made);
-  }
-  return RecordUpload(modelid, std::move(data), filename, localfilename, modelversion, userid, username);
 }
 
 std::string DMModelMgr::RecordUpload(int64_t modelid, std::shared_ptr<const DMModelData> data,

@@ -24,8 +24,6 @@
 
 namespace vantorel {
 
-struct EncodeResult;
-
 class DMModelMgr {
  public:
   DMModelMgr();
@@ -40,13 +38,8 @@ class DMModelMgr {
 
   // The new model in `out`, or the error "模型名称已经存在".
   std::string NewModel(const std::string& modelname, std::shared_ptr<DMModel>& out);
-  // Records one finished upload: converted when `result` is given, failed
-  // when it is null. Error "内部错误，modelid不存在" when the model has gone.
-  // Building the search records may throw WrongKind (a bad name or code).
-  std::string UpdateModelData(int64_t modelid, const EncodeResult* result, const std::string& filename,
-                               const std::string& localfilename, const std::string& modelversion,
-                               int64_t userid, const std::string& username);
-  // The same with the converted data already made (null: a failed upload).
+  // Records one finished upload: converted when `data` is given, failed when
+  // it is null. Error "内部错误，modelid不存在" when the model has gone.
   std::string RecordUpload(int64_t modelid, std::shared_ptr<const DMModelData> data,
                            const std::string& filename, const std::string& localfilename,
                            const std::string& modelversion, int64_t userid, const std::string& username);

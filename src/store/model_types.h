@@ -9,20 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "convert/search_records.h"
+
 namespace vantorel {
-
-// One search record of an entity (ObjectType 1) or a table (2); texts are
-// upper case, attribute and column texts joined by ",".
-struct EntityData {
-  int64_t ID = 0;
-  int64_t ObjectType = 0;
-  std::string Name;
-  std::string Code;
-  std::string AttrNames;
-  std::string AttrCodes;
-
-  bool operator==(const EntityData&) const = default;
-};
 
 // The converted data of one version. Read-only once handed to the registry,
 // so it is shared without locks. An absent list is stored as null.

@@ -70,8 +70,8 @@ UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const Sto
   int64_t dealSeq = ctx.models.NewStateMgr();
   ConversionJob job{req.fileName, dealSeq, storedPath, model->ID, storedName, req.version, req.userid, userName};
   DMModelMgr& models = ctx.models;
-  ConversionSteps steps = ctx.steps;
-  if (!ctx.pool.Submit([&models, steps, job] { RunConversion(models, steps, job); }))
+  Converter convert = ctx.convert;
+  if (!ctx.pool.Submit([&models, convert, job] { RunConversion(models, convert, job); }))
     models.UpdateDealState(dealSeq, kDealFailed, 100, req.fileName + "处理失败: server is stopping");
 
   return {200, "{\"result\":0, \"fileid\":" + std::to_string(model->ID) + ", \"dealseq\":" +
@@ -79,7 +79,7 @@ UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const Sto
 }
 
 UploadReply AcceptUpload(const UploadRequest& req, const StoreFilePart& store) {
-  static UploadContext ctx{GetMgr(), GetUserMgr(), GetConversionPool(), RealConversionSteps()};
+  static UploadContext ctx{GetMgr(), GetUserMgr(), GetConversionPool(), RealConverter()};
   return AcceptUpload(ctx, req, store);
 }
 

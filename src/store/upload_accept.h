@@ -42,7 +42,7 @@ struct UploadContext {
   DMModelMgr& models;
   UserMgr& users;
   ConversionPool& pool;
-  ConversionSteps steps;
+  Converter convert;
   int64_t maxUploadBytes = kMaxUploadBytes;
 };
 

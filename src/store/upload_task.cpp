@@ -3,34 +3,44 @@
 #include <openssl/evp.h>
 
 #include <exception>
+#include <memory>
 #include <random>
+#include <utility>
 
+#include "convert/log.h"
 #include "password.h"
 
 namespace vantorel {
 
-void RunConversion(DMModelMgr& mgr, const ConversionSteps& steps, const ConversionJob& job) {
+Converter RealConverter() {
+  return [](const std::string& path, const ConvertOptions& options) { return ConvertFile(path, options); };
+}
+
+void RunConversion(DMModelMgr& mgr, const Converter& convert, const ConversionJob& job) {
   auto fail = [&](const std::string& msg) { mgr.UpdateDealState(job.dealSeq, kDealFailed, 100, msg); };
   try {
-    LoadedModel loaded;
-    if (auto err = steps.load(job.storedPath, loaded); !err.empty()) {
+    ConvertOptions options;
+    options.fileName = job.fileName;
+    // The server prints the converter's diagnostic lines as they come.
+    options.onLine = [out = Log::Stdout()](std::string_view line) { out(line); };
+    options.onProgress = [&](int progress) { mgr.UpdateDealState(job.dealSeq, kDealRunning, progress, ""); };
+    ConvertResult result = convert(job.storedPath, options);
+    if (result.failure == ConvertFailure::Read) {
       // The upload is recorded as failed; the registry's own answer does not
       // change what the user is told.
-      mgr.UpdateModelData(job.modelId, nullptr, job.fileName, job.storedName, job.version, job.userId,
-                           job.userName);
-      fail("读取" + job.fileName + "到XML解析器失败:" + err);
+      mgr.RecordUpload(job.modelId, nullptr, job.fileName, job.storedName, job.version, job.userId, job.userName);
+      fail(result.error);
       return;
     }
-    if (!loaded.root || !loaded.index) throw std::runtime_error("no model element");
-    mgr.UpdateDealState(job.dealSeq, kDealRunning, 30, "");
-    if (auto err = steps.resolve(loaded.root); !err.empty()) {
-      fail(err);
+    if (!result.ok()) {
+      fail(result.error);
       return;
     }
-    mgr.UpdateDealState(job.dealSeq, kDealRunning, 60, "");
-    EncodeResult result = steps.encode(*loaded.index);
-    if (auto err = mgr.UpdateModelData(job.modelId, &result, job.fileName, job.storedName, job.version,
-                                        job.userId, job.userName);
+    auto data = std::make_shared<DMModelData>();
+    data->EncodeData = std::move(result.paragraphs);
+    data->SearchData = std::move(result.searchRecords);
+    if (auto err = mgr.RecordUpload(job.modelId, std::move(data), job.fileName, job.storedName, job.version,
+                                    job.userId, job.userName);
         !err.empty()) {
       fail(job.fileName + "进行编码转换失败: " + err);
       return;

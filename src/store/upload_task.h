@@ -1,29 +1,23 @@
-// The background conversion of one stored upload: read, resolve, encode,
-// register, with its progress record moving 0, 30, 60, 100. Every failure
-// ends as a progress record in state 2; none escapes the task.
+// The background conversion of one stored upload: the converter's entry,
+// then the registry, with its progress record moving 0, 30, 60, 100. Every
+// failure ends as a progress record in state 2; none escapes the task.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
 
-#include "convert/encode/encode.h"
+#include "convert/convert.h"
 #include "local_time.h"
 #include "model_mgr.h"
-#include "convert/read/xml_reader.h"
 
 namespace vantorel {
 
-// The converter's three steps; tests put their own in place.
-struct ConversionSteps {
-  // Error text addressed to the user, empty on success.
-  std::function<std::string(const std::string& path, LoadedModel& out)> load;
-  std::function<std::string(DMObject* root)> resolve;
-  std::function<EncodeResult(DMIndex& index)> encode;
-};
+// Converts the stored file at `path`; tests put their own in place.
+using Converter = std::function<ConvertResult(const std::string& path, const ConvertOptions& options)>;
 
-// The real reader, resolution and encoder.
-ConversionSteps RealConversionSteps();
+// The real converter, its diagnostic lines printed as they come.
+Converter RealConverter();
 
 struct ConversionJob {
   std::string fileName;  // as the browser sent it
@@ -36,7 +30,7 @@ struct ConversionJob {
   std::string userName;
 };
 
-void RunConversion(DMModelMgr& mgr, const ConversionSteps& steps, const ConversionJob& job);
+void RunConversion(DMModelMgr& mgr, const Converter& convert, const ConversionJob& job);
 
 // The stored copy's name: the MD5 (hex) of "YYYY_MM_DD_hh_mm_ss_" and
 // "<model id>_<version sequence>_<random>_<file name>".

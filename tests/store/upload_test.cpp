@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <ctime>
 #include <future>
+#include <stdexcept>
 
-#include "convert/model/dm_index.h"
 #include "store/model_json.h"
 #include "store/upload_accept.h"
 #include "store_test_util.h"
@@ -43,34 +43,39 @@ TEST(StoredUploadName, DigestOfTimeModelSequenceRandomAndFileName) {
   }
 }
 
-// Steps that build a one-package tree and let a test hook into each step.
-struct FakeSteps {
-  std::function<std::string()> onLoad = [] { return std::string(); };
-  std::function<std::string()> onResolve = [] { return std::string(); };
-  std::function<void()> onEncode = [] {};
+// A converter that hands back one table and reports its progress as the real
+// one does; a test's hook may stop it at any stage by filling in a failure
+// (or by throwing).
+struct FakeConverter {
+  using Hook = std::function<void(ConvertResult&)>;
+  Hook onRead = [](ConvertResult&) {};
+  Hook onResolve = [](ConvertResult&) {};
+  Hook onEncode = [](ConvertResult&) {};
 
-  ConversionSteps steps() {
-    ConversionSteps s;
-    s.load = [this](const std::string&, LoadedModel& out) {
-      out.index = NewDMIndex(Log::Null());
-      out.root = out.index->NewDMObject("package");
-      out.index->AddPackage(out.root);
-      DMObject* t = out.index->NewDMObject("table");
-      t->SetID(4);
-      t->SetText("name", std::string("orders"));
-      out.root->AddChildObject("tables", t);
-      return onLoad();
-    };
-    s.resolve = [this](DMObject*) { return onResolve(); };
-    s.encode = [this](DMIndex& index) {
-      onEncode();
-      EncodeResult r;
-      r.BelongIndex = &index;
+  Converter converter() {
+    return [this](const std::string&, const ConvertOptions& options) {
+      ConvertResult r;
+      onRead(r);
+      if (!r.ok()) return r;
+      options.onProgress(30);
+      onResolve(r);
+      if (!r.ok()) return r;
+      options.onProgress(60);
+      onEncode(r);
+      if (!r.ok()) return r;
+      r.paragraphs = {"0001"};
+      r.searchRecords = {{4, 2, "ORDERS", "", "", ""}};
       return r;
     };
-    return s;
   }
 };
+
+FakeConverter::Hook Refuse(ConvertFailure failure, std::string error) {
+  return [failure, error](ConvertResult& r) {
+    r.failure = failure;
+    r.error = error;
+  };
+}
 
 class Upload : public ::testing::Test {
  protected:
@@ -84,8 +89,8 @@ class Upload : public ::testing::Test {
   void TearDown() override { pool_.WaitIdle(); }
 
   UploadReply post(UploadRequest req, const std::string& bytes = "<xml/>") {
-    UploadContext ctx{models_, users_, pool_, fake_.steps()};
-    if (useReal_) ctx.steps = RealConversionSteps();
+    UploadContext ctx{models_, users_, pool_, fake_.converter()};
+    if (useReal_) ctx.convert = RealConverter();
     ctx.maxUploadBytes = 1000;
     stored_.clear();
     return AcceptUpload(ctx, req, [&](const std::string& path) {
@@ -124,7 +129,7 @@ class Upload : public ::testing::Test {
   DMModelMgr models_;
   UserMgr users_;
   ConversionPool pool_{2};
-  FakeSteps fake_;
+  FakeConverter fake_;
   bool useReal_ = false;
   std::string storeError_;
   std::string stored_;
@@ -203,11 +208,8 @@ TEST_F(Upload, StoreFailureLeavesTheNewModelWithoutHistory) {
 
 TEST_F(Upload, ProgressPassesThirtyAndSixty) {
   std::vector<DealState> seen;
-  fake_.onResolve = [&] {
-    seen.push_back(models_.GetDealState(1));
-    return std::string();
-  };
-  fake_.onEncode = [&] { seen.push_back(models_.GetDealState(1)); };
+  fake_.onResolve = [&](ConvertResult&) { seen.push_back(models_.GetDealState(1)); };
+  fake_.onEncode = [&](ConvertResult&) { seen.push_back(models_.GetDealState(1)); };
   post(request(0, "m", "1"));
   EXPECT_EQ(finished(1), (DealState{kDealDone, 100, ""}));
   EXPECT_EQ(seen, (std::vector<DealState>{{1, 30, ""}, {1, 60, ""}}));
@@ -216,30 +218,37 @@ TEST_F(Upload, ProgressPassesThirtyAndSixty) {
 TEST_F(Upload, EveryFailingStepEndsInStateTwo) {
   struct Case {
     const char* what;
-    std::function<void(FakeSteps&, DMModelMgr&)> arrange;
+    std::function<void(FakeConverter&, DMModelMgr&)> arrange;
     std::string message;
     bool recorded;  // whether a failed history record is added
   } cases[] = {
-      {"reader refuses", [](FakeSteps& f, DMModelMgr&) { f.onLoad = [] { return std::string("bad xml"); }; },
+      {"reader refuses",
+       [](FakeConverter& f, DMModelMgr&) {
+         f.onRead = Refuse(ConvertFailure::Read, "读取m.pdm到XML解析器失败:bad xml");
+       },
        "读取m.pdm到XML解析器失败:bad xml", true},
-      {"resolution refuses", [](FakeSteps& f, DMModelMgr&) { f.onResolve = [] { return std::string("不支持"); }; },
+      {"resolution refuses",
+       [](FakeConverter& f, DMModelMgr&) { f.onResolve = Refuse(ConvertFailure::Resolve, "不支持"); },
        "不支持", false},
-      {"resolution throws",
-       [](FakeSteps& f, DMModelMgr&) { f.onResolve = []() -> std::string { throw WrongKind("name is int"); }; },
-       "m.pdm处理失败: name is int", false},
-      {"encoder throws", [](FakeSteps& f, DMModelMgr&) { f.onEncode = [] { throw ModelTooLarge("x"); }; },
+      {"a step fails",
+       [](FakeConverter& f, DMModelMgr&) {
+         f.onEncode = Refuse(ConvertFailure::Fault, "m.pdm处理失败: model too large: x");
+       },
        "m.pdm处理失败: model too large: x", false},
+      {"the converter throws",
+       [](FakeConverter& f, DMModelMgr&) { f.onResolve = [](ConvertResult&) { throw std::runtime_error("name is int"); }; },
+       "m.pdm处理失败: name is int", false},
       {"model deleted meanwhile",
-       [](FakeSteps& f, DMModelMgr& m) { f.onEncode = [&m] { m.DeleteModel(1); }; },
+       [](FakeConverter& f, DMModelMgr& m) { f.onEncode = [&m](ConvertResult&) { m.DeleteModel(1); }; },
        "m.pdm进行编码转换失败: 内部错误，modelid不存在", false},
   };
   for (const auto& c : cases) {
     TempRoot root;
     DMModelMgr models;
     ASSERT_EQ(models.SetRootDir(root.path()), "");
-    FakeSteps fake;
+    FakeConverter fake;
     c.arrange(fake, models);
-    UploadContext ctx{models, users_, pool_, fake.steps()};
+    UploadContext ctx{models, users_, pool_, fake.converter()};
     UploadReply r = AcceptUpload(ctx, request(0, "m", "1"), [](const std::string& p) {
       WriteRaw(p, "x");
       return std::string();
@@ -249,7 +258,9 @@ TEST_F(Upload, EveryFailingStepEndsInStateTwo) {
     EXPECT_EQ(models.GetDealState(1), (DealState{kDealFailed, 100, c.message})) << c.what;
     auto rec = models.GetAHistory(1, 1);
     EXPECT_EQ(rec.has_value(), c.recorded) << c.what;
-    if (rec) EXPECT_EQ(rec->State, 2);
+    if (rec) {
+      EXPECT_EQ(rec->State, 2);
+    }
     models.Flush();
   }
 }
@@ -258,11 +269,8 @@ TEST_F(Upload, ABurstQueuesBehindTheWorkers) {
   ConversionPool one(1);
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
-  fake_.onLoad = [gate] {
-    gate.wait();
-    return std::string();
-  };
-  UploadContext ctx{models_, users_, one, fake_.steps()};
+  fake_.onRead = [gate](ConvertResult&) { gate.wait(); };
+  UploadContext ctx{models_, users_, one, fake_.converter()};
   auto store = [](const std::string& p) {
     WriteRaw(p, "x");
     return std::string();
@@ -298,7 +306,7 @@ TEST_F(Upload, RealConverterReportsMalformedXml) {
 
 TEST_F(Upload, RealConverterEndToEnd) {
   useReal_ = true;
-  UploadContext ctx{models_, users_, pool_, RealConversionSteps()};
+  UploadContext ctx{models_, users_, pool_, RealConverter()};
   std::string fixture = std::string(VANTOREL_FIXTURES_DIR) + "/store/two_tables.pdm";
   std::string received = IncomingUploadPath(models_.GetUploadDir());
   fs::copy_file(fixture, received);
@@ -333,7 +341,7 @@ TEST_F(Upload, RealConverterEndToEnd) {
 TEST_F(Upload, CorpusModelsConvertOrAreRefusedCleanly) {
   std::string dir = VANTOREL_CORPUS_DIR;
   if (!fs::is_directory(dir)) GTEST_SKIP() << "no corpus at " << dir;
-  UploadContext ctx{models_, users_, pool_, RealConversionSteps()};
+  UploadContext ctx{models_, users_, pool_, RealConverter()};
   ctx.maxUploadBytes = kMaxUploadBytes;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(dir)) {
