@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "convert/dm_index.h"
-#include "convert/encode.h"
-#include "convert/resolve.h"
-#include "convert/xml_reader.h"
+#include "convert/model/dm_index.h"
+#include "convert/encode/encode.h"
+#include "convert/resolve/resolve.h"
+#include "convert/read/xml_reader.h"
 #include "bench_models.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "bench_models.h"
-#include "convert/dm_index.h"
-#include "convert/encode.h"
+#include "convert/model/dm_index.h"
+#include "convert/encode/encode.h"
 #include "convert/pipeline.h"
 
 namespace {

@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "convert/dm_index.h"
-#include "convert/resolve.h"
-#include "convert/xml_reader.h"
+#include "convert/model/dm_index.h"
+#include "convert/resolve/resolve.h"
+#include "convert/read/xml_reader.h"
 #include "bench_models.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <exception>
 #include <memory>
 
-#include "convert/dm_object.h"
-#include "convert/encode.h"
+#include "convert/model/dm_object.h"
+#include "convert/encode/encode.h"
 #include "convert/frame_reader.h"
 #include "convert/pipeline.h"
-#include "convert/xml_reader.h"
+#include "convert/read/xml_reader.h"
 #include "store/model_json.h"
 #include "store/stored_file.h"
 #include "store/user_records.h"

@@ -1,4 +1,4 @@
-#include "log.h"
+#include "convert/log.h"
 
 #include <cstdio>
 #include <mutex>

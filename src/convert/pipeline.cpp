@@ -1,8 +1,8 @@
-#include "pipeline.h"
+#include "convert/pipeline.h"
 
-#include "encode.h"
-#include "resolve.h"
-#include "xml_reader.h"
+#include "convert/encode/encode.h"
+#include "convert/resolve/resolve.h"
+#include "convert/read/xml_reader.h"
 
 namespace vantorel {
 

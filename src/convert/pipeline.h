@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dm_index.h"
-#include "dm_object.h"
-#include "log.h"
+#include "convert/model/dm_index.h"
+#include "convert/model/dm_object.h"
+#include "convert/log.h"
 
 namespace vantorel {
 

@@ -1,5 +1,5 @@
 // The converter library behind the conversion task.
-#include "convert/resolve.h"
+#include "convert/resolve/resolve.h"
 #include "upload_task.h"
 
 namespace vantorel {

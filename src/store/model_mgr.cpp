@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "convert/encode.h"
+#include "convert/encode/encode.h"
 #include "convert/log.h"
 #include "model_json.h"
 #include "search.h"

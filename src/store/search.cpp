@@ -4,8 +4,8 @@
 #include <wctype.h>
 
 
-#include "convert/dm_index.h"
-#include "convert/dm_object.h"
+#include "convert/model/dm_index.h"
+#include "convert/model/dm_object.h"
 #include "model_mgr.h"
 
 namespace vantorel {

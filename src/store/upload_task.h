@@ -7,10 +7,10 @@
 #include <functional>
 #include <string>
 
-#include "convert/encode.h"
+#include "convert/encode/encode.h"
 #include "local_time.h"
 #include "model_mgr.h"
-#include "convert/xml_reader.h"
+#include "convert/read/xml_reader.h"
 
 namespace vantorel {
 

@@ -10,10 +10,10 @@
 #include <set>
 #include <unordered_map>
 
-#include "convert/encode.h"
+#include "convert/encode/encode.h"
 #include "convert/frame_reader.h"
-#include "diagram_test_util.h"
-#include "load_helpers.h"
+#include "convert/diagram_test_util.h"
+#include "convert/load_helpers.h"
 
 namespace vantorel {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "load_helpers.h"
+#include "convert/load_helpers.h"
 
 namespace vantorel {
 namespace {

@@ -9,8 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "convert/dm_index.h"
-#include "convert/encode.h"
+#include "convert/model/dm_index.h"
+#include "convert/encode/encode.h"
 #include "convert/frame_reader.h"
 #include "convert/pipeline.h"
 

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/dm_index.h"
-#include "convert/dm_object.h"
+#include "convert/model/dm_index.h"
+#include "convert/model/dm_object.h"
 #include "convert/log.h"
-#include "convert/style_mgr.h"
+#include "convert/style/style_mgr.h"
 
 namespace vantorel::styletest {
 

@@ -1,7 +1,7 @@
 // Search records made from the object tree, and the search over them.
 #include <gtest/gtest.h>
 
-#include "convert/dm_index.h"
+#include "convert/model/dm_index.h"
 #include "store/model_mgr.h"
 #include "store/search.h"
 #include "store_test_util.h"

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <future>
 
-#include "convert/dm_index.h"
+#include "convert/model/dm_index.h"
 #include "store/model_json.h"
 #include "store/upload_accept.h"
 #include "store_test_util.h"

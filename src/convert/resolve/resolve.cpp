@@ -1,0 +1,199 @@
+#include "convert/resolve/resolve.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "convert/model/dm_index.h"
+#include "convert/resolve/resolve_diagram.h"
+#include "convert/resolve/resolve_ldm.h"
+#include "convert/resolve/resolve_pdm.h"
+#include "convert/read/tag_tables.h"
+#include "convert/model/text_ops.h"
+
+namespace vantorel {
+
+namespace {
+
+using Step = std::string (*)(DMObject*);
+
+struct PackageList {
+  std::string_view list;
+  std::string_view countName;  // empty: the list is not counted
+};
+
+// The order decides the order of the index's package, domain and user
+// lists and the order in which diagrams register their styles.
+constexpr PackageList kPackageLists[] = {
+    {"entities", "entityCount"},
+    {"relationShips", "relationCount"},
+    {"inheritances", "inheritanceCount"},
+    {"traceLinks", "traceLinkCount"},
+    {"inheritanceLinks", "inheritLinkCount"},
+    {"diagrams", ""},
+    {"domains", "domainCount"},
+    {"packages", ""},
+    {"sequences", "sequenceCount"},
+    {"users", "userCount"},
+    {"views", "viewCount"},
+    {"tables", "tableCount"},
+    {"references", "referenceCount"},
+    {"vreferences", "vreferenceCount"},
+    {"procedures", "procedureCount"},
+    {"shortcuts", ""},
+};
+
+std::string doAfterLoaded_package(DMObject* pkg) {
+  DMIndex& index = *pkg->BelongIndex;
+  index.AddPackage(pkg);
+
+  std::string_view options = pkg->RawProperty("optiontext");
+  if (!options.empty()) {
+    std::string notation = getAssignValue(options, "Notation=", "");
+    if (!notation.empty() && DecimalOrZero(notation) > 2)
+      return "请使用powerdesinger修改文件设置:Tools->Model Option->Model Settings->Notation "
+             "Entity/Relationship or Relational";
+    index.DisplayName = getAssignValue(options, "DisplayName=", "") == "No" ? 1 : 0;
+  }
+  pkg->SetProperty("displayName", index.DisplayName);
+
+  if (const auto& defaults = pkg->ChildNodes("_defaultDiagrams"); !defaults.empty())
+    if (DMObject* d = index.GetObjectByCID(defaults.front()->RawProperty("ref")))
+      pkg->SetChildObject("defaultDiagram", d);
+
+  for (const PackageList& row : kPackageLists) {
+    // A copy: moving shortcuts adds a list to this package while we walk.
+    const std::vector<DMObject*> members = pkg->RawChildNode(row.list);
+    int64_t count = 0;
+    for (DMObject* o : members) {
+      o->SetPID(pkg->ID);
+      // A shortcut is resolved once, from the package's own shortcut list.
+      if (o->Name == "shortcut" && row.list != "shortcuts") {
+        pkg->AddChildObject("shortcuts", o);
+        continue;
+      }
+      DoAfterLoaded(o);
+      ++count;
+    }
+    if (!row.countName.empty()) pkg->SetProperty(row.countName, count);
+  }
+  return {};
+}
+
+std::string doAfterLoaded_shortcut(DMObject* sc) {
+  DMIndex& index = *sc->BelongIndex;
+  std::string_view target = sc->RawProperty("targetId");
+  if (DMObject* o = index.GetObjectByObjID(target))
+    sc->SetChildObject("object", o);
+  else
+    index.log("WARNING: shortcut has no object, cid is:", sc->RawProperty("cid"), target);
+  return {};
+}
+
+std::string doAfterLoaded_traceLink(DMObject* link) {
+  DMIndex& index = *link->BelongIndex;
+  struct End {
+    std::string_view list, linkName, notFound, missing;
+  };
+  static constexpr End kEnds[] = {
+      {"_object1", "entity1", "WARNING, traceLink cant found entity1",
+       "WARNING, traceLink no entity1"},
+      {"_object2", "entity2", "WARNING, traceLink cant found entity2",
+       "WARNING, traceLink no entity2"},
+  };
+  for (const End& end : kEnds) {
+    const auto& stubs = link->ChildNodes(end.list);
+    if (stubs.empty()) {
+      index.log(end.missing, link->RawProperty("cid"));
+    } else if (DMObject* o = index.GetObjectByCID(stubs.front()->RawProperty("ref"))) {
+      link->SetChildObject(end.linkName, o);
+    } else {
+      index.log(end.notFound, link->RawProperty("cid"));
+    }
+  }
+  return {};
+}
+
+std::string doAfterLoaded_domain(DMObject* domain) {
+  DMIndex& index = *domain->BelongIndex;
+  if (std::string_view values = domain->RawProperty("_listOfValues"); !values.empty())
+    domain->SetProperty("listOfValues", convertListOfValues(values, index.log));
+  if (std::string_view type = domain->RawProperty("_dataType"); !type.empty())
+    setDataType(*domain, type);
+  index.AddDomain(domain);
+  return {};
+}
+
+std::string doAfterLoaded_sequence(DMObject* seq) {
+  if (DMObject* owner = getRefObject(seq, "_owner", false)) seq->SetChildObject("owner", owner);
+  return {};
+}
+
+std::string doAfterLoaded_user(DMObject* user) {
+  user->BelongIndex->AddUser(user);
+  return {};
+}
+
+std::string diagramStep(DMObject* diagram) {
+  doAfterLoaded_diagram(diagram);
+  return {};
+}
+
+const std::unordered_map<std::string_view, Step>& steps() {
+  static const std::unordered_map<std::string_view, Step> table = {
+      {"package", doAfterLoaded_package},
+      {"shortcut", doAfterLoaded_shortcut},
+      {"traceLink", doAfterLoaded_traceLink},
+      {"domain", doAfterLoaded_domain},
+      {"sequence", doAfterLoaded_sequence},
+      {"user", doAfterLoaded_user},
+      {"diagram", diagramStep},
+      {"entity", doAfterLoaded_entity},
+      {"attribute", doAfterLoaded_attribute},
+      {"identifier", doAfterLoaded_identifier},
+      {"relationShip", doAfterLoaded_relationShip},
+      {"relationShipJoin", doAfterLoaded_relationShipJoin},
+      {"inheritance", doAfterLoaded_inheritance},
+      {"inheritanceLink", doAfterLoaded_inheritanceLink},
+      {"table", doAfterLoaded_table},
+      {"view", doAfterLoaded_view},
+      {"reference", doAfterLoaded_reference},
+      {"vreference", doAfterLoaded_vreference},
+      {"procedure", doAfterLoaded_procedure},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::string DoAfterLoaded(DMObject* o) {
+  const auto& table = steps();
+  auto it = table.find(o->Name);
+  if (it == table.end()) {
+    o->BelongIndex->log("ERROR: doAfterLoaded func not found:", o->Name);
+    return {};
+  }
+  return it->second(o);
+}
+
+void ResolveOnLoad(DMObject* o) {
+  if (o->Name == "table") resolveTableOnLoad(o);
+}
+
+DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn) {
+  DMIndex& index = *o->BelongIndex;
+  const auto& stubs = o->ChildNodes(listName);
+  if (stubs.empty()) {
+    if (warn) index.log("WARNING, no ", listName, o->RawProperty("cid"));
+    return nullptr;
+  }
+  std::string_view ref = stubs.front()->RawProperty("ref");
+  if (ref.empty()) {
+    index.log("WARNING, ref is nil", o->RawProperty("cid"));
+    return nullptr;
+  }
+  DMObject* found = index.GetObjectByCID(ref);
+  if (!found) index.log("WARNING, not found object, cid and ref is", o->RawProperty("cid"), ref);
+  return found;
+}
+
+}  // namespace vantorel

@@ -1,0 +1,30 @@
+// Diagram and symbol resolution: styles, symbol kinds, numbering, geometry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "convert/model/dm_object.h"
+
+namespace vantorel {
+
+void doAfterLoaded_diagram(DMObject* diagram);
+
+// The steps of the diagram step: the diagram's styles, then each symbol's
+// kind and number, then its resolution by kind.
+void resolveDiagramStyles(DMObject& diagram);
+void doAfterLoaded_EntitySymbol(DMObject& symbol);
+void doAfterLoaded_LinkSymbol(DMObject& symbol);
+void doAfterLoaded_FPRegionSymbol(DMObject& symbol);
+void doAfterLoaded_FPLineSymbol(DMObject& symbol);
+
+// Shape numbers above 18 of free regions, as the client numbers them; 0
+// for a shape it does not draw.
+int64_t freeShapeNumber(int64_t shape);
+
+// The text a free region shows: rich text is refused, the rest escaped and
+// cut to 1800 characters.
+std::string freeRegionText(std::string_view text, bool* cut = nullptr);
+
+}  // namespace vantorel

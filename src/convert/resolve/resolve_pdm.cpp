@@ -1,0 +1,162 @@
+#include "convert/resolve/resolve_pdm.h"
+
+#include <string_view>
+
+#include "convert/model/dm_index.h"
+#include "convert/resolve/resolve.h"
+#include "convert/resolve/resolve_ldm.h"
+#include "convert/model/text_ops.h"
+#include "convert/model/utf8.h"
+
+namespace vantorel {
+
+namespace {
+
+constexpr std::string_view kTableMembers[] = {"columns", "keys", "indexes", "triggers"};
+
+struct MemberList {
+  std::string_view list;
+  std::string (*step)(DMObject*);
+};
+// The table's own members are resolved here, not through the dispatcher.
+constexpr MemberList kMemberSteps[] = {
+    {"columns", doAfterLoaded_column},
+    {"keys", doAfterLoaded_key},
+    {"indexes", doAfterLoaded_index},
+    {"triggers", doAfterLoaded_trigger},
+};
+
+// Long texts are cut to keep records small; the cut falls back to the last
+// whole character within the limit so the text stays valid UTF-8.
+constexpr size_t kCommentLimit = 28000;
+constexpr size_t kTriggerTextLimit = 10240;
+constexpr size_t kTriggerTextKept = 10230;
+
+void linkOwnerAsUser(DMObject* o) {
+  if (DMObject* user = getRefObject(o, "_owner", false)) o->SetChildObject("user", user);
+}
+
+}  // namespace
+
+void resolveTableOnLoad(DMObject* table) {
+  for (std::string_view list : kTableMembers)
+    for (DMObject* o : table->ChildNodes(list)) o->SetChildObject("table", table);
+}
+
+std::string doAfterLoaded_table(DMObject* table) {
+  const DMIndex& index = *table->BelongIndex;
+  for (const MemberList& m : kMemberSteps) {
+    for (DMObject* o : table->ChildNodes(m.list)) {
+      o->SetChildObject("table", table);
+      m.step(o);
+    }
+  }
+  if (DMObject* key = getRefObject(table, "_primaryKey", false)) {
+    key->SetProperty("isPrimary", int64_t{1});
+    for (DMObject* col : key->ChildNodes("columns")) col->SetProperty("primaryKey", int64_t{1});
+  }
+  // These entries are looked up by their own id, not by the id they name.
+  for (DMObject* stub : table->RawChildNode("_procedures"))
+    if (DMObject* proc = index.GetObjectByCID(stub->RawProperty("cid")))
+      table->AddChildObject("procedures", proc);
+  return {};
+}
+
+std::string doAfterLoaded_column(DMObject* column) {
+  const Log& log = column->BelongIndex->log;
+  if (DMObject* d = getRefObject(column, "_domain", false)) column->SetChildObject("domain", d);
+  if (DMObject* s = getRefObject(column, "_sequence", false)) column->SetChildObject("sequence", s);
+  if (std::string_view values = column->RawProperty("_listOfValues"); !values.empty())
+    column->SetProperty("listOfValues", convertListOfValues(values, log));
+  if (std::string_view comment = column->RawProperty("comment"); comment.size() > kCommentLimit)
+    column->SetText("comment", std::string(Utf8CutBytes(comment, kCommentLimit)) + "...");
+  setDataType(*column, column->RawProperty("_dataType"));
+  return {};
+}
+
+std::string doAfterLoaded_key(DMObject* key) {
+  const DMIndex& index = *key->BelongIndex;
+  // Copied: the stubs list and the resolved list live in the same object.
+  for (DMObject* stub : key->RawChildNode("_columns")) {
+    std::string_view ref = stub->RawProperty("ref");
+    if (DMObject* col = index.GetObjectByCID(ref))
+      key->AddChildObject("columns", col);
+    else
+      index.log("WARNING: column not found:", ref);
+  }
+  return {};
+}
+
+std::string doAfterLoaded_index(DMObject* index) {
+  linkOwnerAsUser(index);
+  return {};
+}
+
+std::string doAfterLoaded_trigger(DMObject* trigger) {
+  linkOwnerAsUser(trigger);
+  if (std::string_view text = trigger->RawProperty("text"); text.size() > kTriggerTextLimit)
+    trigger->SetText("text", std::string(Utf8CutBytes(text, kTriggerTextKept)) + "......");
+  return {};
+}
+
+std::string doAfterLoaded_procedure(DMObject* procedure) {
+  linkOwnerAsUser(procedure);
+  return {};
+}
+
+std::string doAfterLoaded_view(DMObject* view) {
+  if (DMObject* owner = getRefObject(view, "_owner", false)) view->SetChildObject("owner", owner);
+  if (view->RawProperty("sql").empty()) view->SetProperty("sql", Text(view->RawProperty("_sql")));
+  return {};
+}
+
+std::string doAfterLoaded_reference(DMObject* ref) {
+  ref->SetProperty("cardinality",
+                   convertCardinality(ref->RawProperty("_cardinality"), ref->BelongIndex->log));
+  for (DMObject* join : ref->ChildNodes("joins")) doAfterLoaded_referenceJoin(join);
+  if (DMObject* t = getRefObject(ref, "_object1", true)) ref->SetChildObject("ptable", t);
+  if (DMObject* t = getRefObject(ref, "_object2", true)) ref->SetChildObject("ctable", t);
+  if (DMObject* key = getRefObject(ref, "_parentKey", false)) {
+    ref->SetChildObject("parentKey", key);
+    ref->SetProperty("parentKeyName", Text(key->RawProperty("name")));
+  }
+  return {};
+}
+
+std::string doAfterLoaded_referenceJoin(DMObject* join) {
+  DMObject* col1 = getRefObject(join, "_object1", true);
+  DMObject* col2 = getRefObject(join, "_object2", true);
+  if (col1) {
+    join->SetText("columncode1", col1->RawProperty("code"));
+    join->SetChildObject("column1", col1);
+  } else {
+    join->Print();
+  }
+  if (col2) {
+    join->SetText("columncode2", col2->RawProperty("code"));
+    join->SetChildObject("column2", col2);
+    col2->SetProperty("foreignKey", int64_t{1});
+  }
+  return {};
+}
+
+std::string doAfterLoaded_vreference(DMObject* vref) {
+  if (DMObject* t = getRefObject(vref, "_pvtable", true)) vref->SetChildObject("pvtable", t);
+  if (DMObject* t = getRefObject(vref, "_pctable", true)) vref->SetChildObject("pctable", t);
+  for (DMObject* join : vref->ChildNodes("joins")) doAfterLoaded_vreferenceJoin(join);
+  return {};
+}
+
+std::string doAfterLoaded_vreferenceJoin(DMObject* join) {
+  if (DMObject* c = getRefObject(join, "_column1", true)) {
+    join->SetChildObject("column1", c);
+    join->SetProperty("columncode1", Text(c->RawProperty("code")));
+  }
+  if (DMObject* c = getRefObject(join, "_column2", true)) {
+    join->SetChildObject("column2", c);
+    join->SetProperty("columncode2", Text(c->RawProperty("code")));
+  }
+  return {};
+}
+
+}  // namespace vantorel
