@@ -34,7 +34,9 @@ set(VANTOREL_INDEX_HTML "${_out}/index.html")
 set(VANTOREL_JQ_JS "${_out}/jq.js")
 set(VANTOREL_DM_JS "${_out}/dm.js")
 # Any file under web/src may end up in a bundle; a new file reconfigures.
+# The decoder imports the table of the format's numbers from the encoder.
 file(GLOB_RECURSE _web_sources CONFIGURE_DEPENDS "${_web}/src/*")
+list(APPEND _web_sources "${PROJECT_SOURCE_DIR}/src/convert/encode/format_table.json")
 add_custom_command(
   OUTPUT ${VANTOREL_INDEX_HTML} ${VANTOREL_JQ_JS} ${VANTOREL_DM_JS}
   COMMAND ${VANTOREL_NODE} "${_web}/build.mjs" "${_out}"

@@ -2,9 +2,14 @@
 
 #include <string_view>
 
+#include "convert/encode/format_table.h"
+
 namespace vantorel {
 
 namespace {
+
+namespace block = format::block;
+namespace fieldTag = format::tag;
 
 constexpr int64_t kParagraphLimit = 40960;
 
@@ -103,10 +108,15 @@ const RecSpec& specOf(Rec r) {
   static const RecSpec kSpecs[] = {
       {"domain", 4, false, {}, {}},
       {"user", 4, false, {}, {}},
-      {"entity", 8, false, {{16, Rec::Attribute}, {17, Rec::Identifier}}, {}},
+      {"entity",
+       8,
+       false,
+       {{fieldTag::entity::attributes, Rec::Attribute},
+        {fieldTag::entity::identifiers, Rec::Identifier}},
+       {}},
       {"attribute", 6, false, {}, {}},
-      {"identifier", 5, false, {}, {16}},
-      {"relationship", 15, false, {{16, Rec::Join}}, {}},
+      {"identifier", 5, false, {}, {fieldTag::identifier::attrs}},
+      {"relationship", 15, false, {{fieldTag::relationship::joins, Rec::Join}}, {}},
       {"join", 0, false, {}, {}},
       {"shortcut", 8, false, {}, {}},
       {"package", 8, false, {}, {}},
@@ -118,18 +128,56 @@ const RecSpec& specOf(Rec r) {
       {"table",
        8,
        false,
-       {{11, Rec::Column}, {12, Rec::Key}, {13, Rec::Index}, {14, Rec::Trigger}},
+       {{fieldTag::table::columns, Rec::Column},
+        {fieldTag::table::keys, Rec::Key},
+        {fieldTag::table::indexes, Rec::Index},
+        {fieldTag::table::triggers, Rec::Trigger}},
        {}},
       {"column", 6, false, {}, {}},
-      {"key", 5, false, {}, {16}},
+      {"key", 5, false, {}, {fieldTag::key::columns}},
       {"index", 4, false, {}, {}},
       {"trigger", 4, false, {}, {}},
-      {"view", 8, false, {{16, Rec::VColumn}}, {}},
+      {"view", 8, false, {{fieldTag::view::columns, Rec::VColumn}}, {}},
       {"view column", 4, false, {}, {}},
-      {"reference", 4, false, {{16, Rec::Join}}, {}},
-      {"view reference", 4, false, {{16, Rec::Join}}, {}},
+      {"reference", 4, false, {{fieldTag::reference::joins, Rec::Join}}, {}},
+      {"view reference", 4, false, {{fieldTag::viewReference::joins, Rec::Join}}, {}},
   };
   return kSpecs[static_cast<int>(r)];
+}
+
+// The record type of a block of records by its kind; a reference block's
+// records say themselves which of the two types they are.
+Rec recordOfBlock(int kind) {
+  switch (kind) {
+    case block::entities:
+      return Rec::Entity;
+    case block::shortcuts:
+      return Rec::Shortcut;
+    case block::relationships:
+      return Rec::Relationship;
+    case block::packages:
+      return Rec::Package;
+    case block::traceLinks:
+      return Rec::TraceLink;
+    case block::inheritances:
+      return Rec::Inheritance;
+    case block::inheritanceLinks:
+      return Rec::InheritanceLink;
+    case block::users:
+      return Rec::User;
+    case block::procedures:
+      return Rec::Procedure;
+    case block::tables:
+      return Rec::Table;
+    case block::views:
+      return Rec::View;
+    case block::references:
+      return Rec::Reference;
+    case block::sequences:
+      return Rec::Sequence;
+    default:
+      return Rec::Domain;
+  }
 }
 
 class Checker {
@@ -174,9 +222,12 @@ class Checker {
           for (size_t k = 0; k < len; ++k)
             if (!readHex(t, pos + k, end, 1, v)) return fail(here, "id run is not hexadecimal");
         }
-      if (r == Rec::Package && (tag == 20 || tag == 21 || tag == 22)) {
+      if (r == Rec::Package &&
+          (tag == fieldTag::package::diagrams || tag == fieldTag::package::packages ||
+           tag == fieldTag::package::defaultDiagram)) {
         if (!readHex(t, pos, pos + len, 4, v)) return fail(here, "package list entry without id");
-        if (tag == 21 && len != 4) return fail(here, "child package entry is not 4 digits");
+        if (tag == fieldTag::package::packages && len != 4)
+          return fail(here, "child package entry is not 4 digits");
       }
       pos += len;
     }
@@ -186,11 +237,6 @@ class Checker {
   // The body of a block of records.
   bool recordList(const std::u32string& t, size_t pos, size_t end, int kind,
                   const std::string& where) {
-    static const Rec kByKind[16] = {
-        Rec::Domain,          Rec::Domain,  Rec::Entity,    Rec::Shortcut,
-        Rec::Relationship,    Rec::Package, Rec::TraceLink, Rec::Inheritance,
-        Rec::InheritanceLink, Rec::Domain,  Rec::User,      Rec::Procedure,
-        Rec::Table,           Rec::View,    Rec::Reference, Rec::Sequence};
     while (pos < end) {
       int64_t m;
       if (!readHex(t, pos, end, 5, m))
@@ -200,12 +246,12 @@ class Checker {
       if (m == 0) return fail(where, "empty record at " + std::to_string(pos));
       if (recEnd > end) return fail(where, "record runs past its block at " + std::to_string(pos));
       ++sum_.records[static_cast<size_t>(kind)];
-      Rec r = kByKind[kind];
+      Rec r = recordOfBlock(kind);
       size_t at = pos;
-      if (kind == 14) {
-        if (t[pos] == U'1')
+      if (kind == block::references) {
+        if (t[pos] == U'0' + format::referenceMark::reference)
           r = Rec::Reference;
-        else if (t[pos] == U'2')
+        else if (t[pos] == U'0' + format::referenceMark::viewReference)
           r = Rec::VReference;
         else
           return fail(where, "reference record starts with neither 1 nor 2");
@@ -257,9 +303,9 @@ class Checker {
       ++sum_.blocks[static_cast<size_t>(kind)];
       sum_.blockKinds.push_back(kind);
       bw += " (kind " + std::to_string(kind) + ")";
-      bool ok = kind == 1   ? styleBlock(t, pos, pos + len, bw)
-                : kind == 9 ? diagramBlock(t, pos, pos + len, bw)
-                            : recordList(t, pos, pos + len, kind, bw);
+      bool ok = kind == block::styles    ? styleBlock(t, pos, pos + len, bw)
+                : kind == block::diagram ? diagramBlock(t, pos, pos + len, bw)
+                                         : recordList(t, pos, pos + len, kind, bw);
       if (!ok) return false;
       pos += len;
       paraLen += static_cast<int64_t>(len) + 8;

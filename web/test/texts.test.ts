@@ -31,12 +31,13 @@ import {
   usageText,
 } from "../src/decode";
 import { buildCheck } from "../src/decode/check";
+import { TAG } from "../src/decode/format";
 
 function attr(flags: number, f: { [tag: number]: string | number }, domain?: Domain): Attribute {
   const a = new Attribute(1, flags);
   for (const [t, v] of Object.entries(f)) a.f[Number(t)] = v;
   if (domain) a.domain = domain;
-  a.check = buildCheck(a, 7, false);
+  a.check = buildCheck(a, TAG.attribute, false);
   return a;
 }
 
@@ -44,7 +45,7 @@ function col(flags: number, f: { [tag: number]: string | number }, domain?: Doma
   const c = new Column(1, flags);
   for (const [t, v] of Object.entries(f)) c.f[Number(t)] = v;
   if (domain) c.domain = domain;
-  c.check = buildCheck(c, 8, true);
+  c.check = buildCheck(c, TAG.column, true);
   return c;
 }
 
@@ -69,8 +70,8 @@ describe("check texts", () => {
     a.values = [["1", "one"]];
     const c = new Column(1, 0);
     c.values = [["1", "one"]];
-    assert.equal(buildCheck(a, 7, false)[0], "<b>Value list</b>:<br>1&nbsp;(one)<br>");
-    assert.equal(buildCheck(c, 8, true)[1], "<b>取值列表:</b><br>1&nbsp;(one)<br>");
+    assert.equal(buildCheck(a, TAG.attribute, false)[0], "<b>Value list</b>:<br>1&nbsp;(one)<br>");
+    assert.equal(buildCheck(c, TAG.column, true)[1], "<b>取值列表:</b><br>1&nbsp;(one)<br>");
   });
 });
 

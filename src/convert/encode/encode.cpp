@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "convert/encode/format_table.h"
 #include "convert/model/dm_index.h"
 #include "convert/encode/encode_hooks.h"
 
@@ -133,19 +134,20 @@ void encodePackageObject(const DMObject& package, EncodeResult& result) {
     std::string_view list, target;
     int kind;
   };
+  namespace block = format::block;
   static constexpr ListKind kLists[] = {
-      {"entities", "entity", 2},
-      {"relationShips", "relationShip", 4},
-      {"inheritances", "inheritance", 7},
-      {"inheritanceLinks", "inheritanceLink", 8},
-      {"traceLinks", "traceLink", 6},
-      {"procedures", "procedure", 11},
-      {"sequences", "sequence", 15},
-      {"tables", "table", 12},
-      {"views", "view", 13},
-      {"references", "reference", 14},
-      {"vreferences", "vreference", 14},
-      {"shortcuts", "shortcut", 3},
+      {"entities", "entity", block::entities},
+      {"relationShips", "relationShip", block::relationships},
+      {"inheritances", "inheritance", block::inheritances},
+      {"inheritanceLinks", "inheritanceLink", block::inheritanceLinks},
+      {"traceLinks", "traceLink", block::traceLinks},
+      {"procedures", "procedure", block::procedures},
+      {"sequences", "sequence", block::sequences},
+      {"tables", "table", block::tables},
+      {"views", "view", block::views},
+      {"references", "reference", block::references},
+      {"vreferences", "vreference", block::references},
+      {"shortcuts", "shortcut", block::shortcuts},
   };
   for (const auto& l : kLists)
     encodeObjectArray(package.ChildNodes(l.list), l.kind, true, l.target, result);
@@ -167,9 +169,9 @@ EncodeResult DMIndex::Encode() {
   EncodeResult r;
   r.BelongIndex = this;
   encodeAllStyles(*styleMgr, r);
-  encodeObjectArray(AllPackages, 5, false, "package", r);
-  encodeObjectArray(AllDomains, 0, true, "domain", r);
-  encodeObjectArray(AllUsers, 10, true, "user", r);
+  encodeObjectArray(AllPackages, format::block::packages, false, "package", r);
+  encodeObjectArray(AllDomains, format::block::domains, true, "domain", r);
+  encodeObjectArray(AllUsers, format::block::users, true, "user", r);
   for (const DMObject* p : AllPackages)
     if (p) encodePackageObject(*p, r);
   return r;

@@ -2,12 +2,14 @@
 // carrying its length in front. Every length counts code points, never bytes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "convert/model/dm_object.h"
@@ -154,12 +156,29 @@ void encodeIDRun(const DMObject& o, std::string_view list, int tag, EncodedRecor
 // Each (value, label) pair of `listOfValues` as "value$1%F#label".
 void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec);
 
-// Field writer: the tag of each key is its position in `keys`.
-void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec);
-// Nested-record writer: one field per child of the named lists, the header
-// being the child's length shifted by `shift` plus the list's tag.
-void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
-                 std::initializer_list<int> tags, int shift, EncodedRecord& rec);
+// A record type's property names by tag, with their words; "" where no
+// property goes under a tag.
+using TagNames = std::span<const PropertyKey>;
+
+// The names of a record type in the generated format table (its `kNames`)
+// as TagNames, the words worked out when the program is compiled.
+template <size_t N>
+constexpr std::array<PropertyKey, N> tagKeys(const std::array<std::string_view, N>& names) {
+  return [&]<size_t... I>(std::index_sequence<I...>) {
+    return std::array<PropertyKey, N>{PropertyKey(names[I])...};
+  }(std::make_index_sequence<N>{});
+}
+template <const auto& Names>
+inline constexpr auto kTagKeys = tagKeys(Names);
+
+// Field writer: a field for each of the tags `first` to `last` whose
+// property (names[tag]) the object has: text, integer or linked object's id.
+void autoEncode(const DMObject& o, TagNames names, int first, int last, EncodedRecord& rec);
+// Nested-record writer: one field per child of the lists named under
+// `tags`, list by list, the header being the child's length shifted by
+// `shift` plus the list's tag.
+void autoEncode2(const DMObject& o, TagNames names, std::initializer_list<int> tags, int shift,
+                 EncodedRecord& rec);
 
 // The object dispatcher: chooses the record writer by type name and
 // appends the object's record to `rec`. Nothing appended means that

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/encode/format_table.h"
 #include "convert/model/dm_index.h"
 #include "convert/model/dm_object.h"
 #include "convert/encode/encode_hooks.h"
@@ -11,7 +12,8 @@ namespace vantorel {
 
 namespace {
 
-constexpr int kDiagramBlockKind = 9;
+namespace symbolType = format::symbol;
+
 constexpr int64_t kMaxBoxSize = 0xFFF;
 constexpr int64_t kMaxPoint = 32767;
 
@@ -165,15 +167,15 @@ void encodeDiagramObject_EntitySymbol(DMObject& symbol, EncodedRecord& rec) {
     else
       rec.ascii("01");
   };
-  if (type == 2)
+  if (type == symbolType::entity)
     filterOf("entityFilterStyle");
-  else if (type == 12)
+  else if (type == symbolType::table)
     filterOf("tableFilterStyle");
-  else if (type == 11)
+  else if (type == symbolType::view)
     filterOf("viewFilterStyle");
-  else if (type == 3 && diagram)
+  else if (type == symbolType::package && diagram)
     putStyleNumber(rec, diagram->IntProperty("packageFilterStyle", 0), "package flags", "");
-  else if (type == 9 && diagram)
+  else if (type == symbolType::procedure && diagram)
     putStyleNumber(rec, diagram->IntProperty("procedureFilterStyle", 0), "procedure flags", "");
   else
     rec.ascii("01");
@@ -188,10 +190,11 @@ void encodeDiagramObject_LinkSymbol(const DMObject& symbol, EncodedRecord& rec) 
   childId(symbol, "destinationSymbol", 4, "0000", rec);
   childId(symbol, "object", 4, "0000", rec);
   putDashDigit(symbol, 1, rec);
-  subField(0, symbol.RawProperty("cornerStyle"), symbol, rec);
-  subField(1, symbol.RawProperty("arrowStyle"), symbol, rec);
-  subField(3, symbol.RawProperty("lineColor"), symbol, rec);
-  if (symbol.HasProperty("listOfPoints")) pointsSubField(2, symbol, rec);
+  using namespace format::linkPart;
+  subField(cornerStyle, symbol.RawProperty("cornerStyle"), symbol, rec);
+  subField(arrowStyle, symbol.RawProperty("arrowStyle"), symbol, rec);
+  subField(lineColor, symbol.RawProperty("lineColor"), symbol, rec);
+  if (symbol.HasProperty("listOfPoints")) pointsSubField(points, symbol, rec);
 }
 
 void encodeDiagramObject_FPRegionSymbol(const DMObject& symbol, EncodedRecord& rec) {
@@ -229,13 +232,17 @@ void encodeDiagramObject_FPLineSymbol(const DMObject& symbol, EncodedRecord& rec
   putDashDigit(symbol, 0, rec);
   putHex(rec, symbol.IntProperty("rd", 0), 1, "the direction of", symbol);
   childId(symbol, "fontStyle", 2, "01", rec);
-  int code = 0;
-  for (std::string_view key : {"sourceText", "centerText", "destText", "lineColor"}) {
-    std::string_view text = symbol.RawProperty(key);
-    if (!text.empty()) subField(code, text, symbol, rec);
-    ++code;
+  using namespace format::freeLinePart;
+  struct Part {
+    std::string_view key;
+    int code;
+  };
+  for (const Part& part : {Part{"sourceText", sourceText}, Part{"centerText", centerText},
+                           Part{"destText", destText}, Part{"lineColor", lineColor}}) {
+    std::string_view text = symbol.RawProperty(part.key);
+    if (!text.empty()) subField(part.code, text, symbol, rec);
   }
-  if (symbol.HasProperty("listOfPoints")) pointsSubField(4, symbol, rec);
+  if (symbol.HasProperty("listOfPoints")) pointsSubField(points, symbol, rec);
 }
 
 void encodeDiagramObject_Symbol(DMObject& symbol, EncodedRecord& rec) {
@@ -258,9 +265,11 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   EncodedRecord block;
   block.ascii(id);
 
+  namespace field = format::diagramField;
   std::string styles = encodeDiagramObject_DefaultStyle(diagram);
-  diagramField(10, styles, static_cast<int64_t>(styles.size()), diagram, block);
-  for (auto [key, tag] : {std::pair<std::string_view, int>{"name", 0}, {"code", 1}}) {
+  diagramField(field::defaults, styles, static_cast<int64_t>(styles.size()), diagram, block);
+  for (auto [key, tag] :
+       {std::pair<std::string_view, int>{"name", field::name}, {"code", field::code}}) {
     std::string storage;
     std::string_view text = validText(diagram.RawProperty(key), storage);
     diagramField(tag, text, static_cast<int64_t>(Utf8Length(text)), diagram, block);
@@ -271,7 +280,7 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   // diagram.
   auto continuation = [&] {
     if (block.length + result.currentSpaceLen() < EncodeResult::kParagraphLimit) return;
-    result.addResult(block.length, kDiagramBlockKind, Pieces{std::move(block.text)});
+    result.addResult(block.length, format::block::diagram, Pieces{std::move(block.text)});
     block = EncodedRecord{};
     block.ascii(id);
   };
@@ -297,8 +306,9 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
       continuation();
     }
   }
-  block.ascii("000E");
-  result.addResult(block.length, kDiagramBlockKind, Pieces{std::move(block.text)});
+  // The end mark: an empty field of its own type.
+  diagramField(field::end, "", 0, diagram, block);
+  result.addResult(block.length, format::block::diagram, Pieces{std::move(block.text)});
 }
 
 }  // namespace vantorel

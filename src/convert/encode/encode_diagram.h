@@ -11,7 +11,7 @@ namespace vantorel {
 
 class DMObject;
 
-// Writes the diagram as blocks of kind 9 (declared for the encoder in
+// Writes the diagram as blocks of its kind (declared for the encoder in
 // encode_hooks.h as well).
 void encodeDiagramObject(DMObject& diagram, EncodeResult& result);
 

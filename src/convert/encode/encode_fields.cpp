@@ -154,9 +154,10 @@ void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec) {
   }
 }
 
-void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, EncodedRecord& rec) {
-  int tag = 0;
-  for (const PropertyKey& key : keys) {
+void autoEncode(const DMObject& o, TagNames names, int first, int last, EncodedRecord& rec) {
+  for (int tag = first; tag <= last; ++tag) {
+    const PropertyKey& key = names[static_cast<size_t>(tag)];
+    if (key.name.empty()) continue;
     if (const Value* v = o.Properties.find(key.name, key.word)) {
       if (const auto* s = std::get_if<Text>(v)) {
         encodeTextField(tag, s->view, rec);
@@ -170,15 +171,13 @@ void autoEncode(const DMObject& o, std::initializer_list<PropertyKey> keys, Enco
     } else if (DMObject* const* child = o.ChildObject.find(key.name, key.word); child && *child) {
       encodeIntField(tag, (*child)->ID, rec);
     }
-    ++tag;
   }
 }
 
-void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
-                 std::initializer_list<int> tags, int shift, EncodedRecord& rec) {
-  const int* tag = tags.begin();
-  for (const PropertyKey& list : lists) {
-    for (const DMObject* child : o.ChildNodes(list)) {
+void autoEncode2(const DMObject& o, TagNames names, std::initializer_list<int> tags, int shift,
+                 EncodedRecord& rec) {
+  for (const int tag : tags) {
+    for (const DMObject* child : o.ChildNodes(names[static_cast<size_t>(tag)])) {
       if (!child) continue;
       // Written in place, its header filled in once its length is known.
       const size_t header = rec.reserveHeader(5);
@@ -189,9 +188,8 @@ void autoEncode2(const DMObject& o, std::initializer_list<PropertyKey> lists,
         throw ModelTooLarge("the record of " + describeObject(*child) + " in " + describeObject(o) +
                             " has " + std::to_string(length) + " characters, more than " +
                             std::to_string(0xFFFFF >> shift));
-      rec.patchHex(header, static_cast<uint64_t>((length << shift) + *tag), 5);
+      rec.patchHex(header, static_cast<uint64_t>((length << shift) + tag), 5);
     }
-    ++tag;
   }
 }
 

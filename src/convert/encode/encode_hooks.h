@@ -8,10 +8,10 @@ class DMObject;
 class StyleMgr;
 struct EncodeResult;
 
-// Writes the style table as one block of kind 1.
+// Writes the style table as one block (format::block::styles).
 void encodeAllStyles(StyleMgr& styles, EncodeResult& result);
-// Writes one diagram as one or more blocks of kind 9. May shrink boxes that
-// are too large to be written.
+// Writes one diagram as one or more blocks (format::block::diagram). May
+// shrink boxes that are too large to be written.
 void encodeDiagramObject(DMObject& diagram, EncodeResult& result);
 
 }  // namespace vantorel

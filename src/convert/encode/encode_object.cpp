@@ -22,18 +22,17 @@ void encodeIdAndName(const DMObject& package, int tag, const DMObject& d, Encode
 
 }  // namespace
 
-void encodeHeadAndFields(const DMObject& o, bool withParent,
-                         std::initializer_list<PropertyKey> keys, EncodedRecord& rec) {
+void encodeHeadAndFields(const DMObject& o, bool withParent, TagNames names, int first, int last,
+                         EncodedRecord& rec) {
   if (withParent)
     encodeObjectIDPID(o, rec);
   else
     encodeObjectID(o, rec);
-  autoEncode(o, keys, rec);
+  autoEncode(o, names, first, last, rec);
 }
 
-void encodeFieldsOnly(const DMObject& o, std::initializer_list<PropertyKey> keys,
-                      EncodedRecord& rec) {
-  autoEncode(o, keys, rec);
+void encodeFieldsOnly(const DMObject& o, TagNames names, EncodedRecord& rec) {
+  autoEncode(o, names, 0, static_cast<int>(names.size()) - 1, rec);
 }
 
 void encodeAObject(const DMObject& o, EncodedRecord& rec) {
@@ -80,35 +79,32 @@ EncodedRecord encodeAObject(const DMObject& o) {
 }
 
 void encodeAObject_package(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, true,
-                      {"name", "code", "stereoType", "comment", "entityCount", "relationCount",
-                       "inheritanceCount", "inheritLinkCount", "traceLinkCount", "domainCount",
-                       "userCount", "sequenceCount", "viewCount", "referenceCount",
-                       "vreferenceCount", "tableCount", "procedureCount", "displayName"},
-                      rec);
+  using namespace format::tag::package;
+  encodeHeadAndFields(o, true, kTagKeys<kNames>, name, displayName, rec);
   for (const DMObject* d : o.ChildNodes("diagrams"))
-    if (d && d->Name == "diagram") encodeIdAndName(o, 20, *d, rec);
+    if (d && d->Name == "diagram") encodeIdAndName(o, diagrams, *d, rec);
   for (const DMObject* p : o.ChildNodes("packages"))
-    if (p) encodeRawField(o, 21, headIDText(p->ID, o, "package id"), 4, rec);
-  if (const DMObject* d = o.OneChildNode("defaultDiagram")) encodeIdAndName(o, 22, *d, rec);
+    if (p) encodeRawField(o, packages, headIDText(p->ID, o, "package id"), 4, rec);
+  if (const DMObject* d = o.OneChildNode("defaultDiagram"))
+    encodeIdAndName(o, defaultDiagram, *d, rec);
 }
 
 void encodeAObject_shortcut(const DMObject& o, EncodedRecord& rec) {
   encodeObjectID(o, rec);
   encodeChildObjectID(o, "object", 4, "0000", rec);
-  autoEncode(o, {"name", "code", "targetPackagePath"}, rec);
+  using namespace format::tag::shortcut;
+  autoEncode(o, kTagKeys<kNames>, name, targetPackagePath, rec);
 }
 
 void encodeAObject_domain(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, false,
-                      {"name", "code", "dataType", "length", "precision", "lowValue", "highValue",
-                       "defaultValue", "characterCase", "canNotModify", "noSpace", "mandatory"},
-                      rec);
-  encodeValueList(o, 12, rec);
+  using namespace format::tag::domain;
+  encodeHeadAndFields(o, false, kTagKeys<kNames>, name, mandatory, rec);
+  encodeValueList(o, listOfValues, rec);
 }
 
 void encodeAObject_user(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, false, {"name", "code"}, rec);
+  using namespace format::tag::user;
+  encodeHeadAndFields(o, false, kTagKeys<kNames>, name, code, rec);
 }
 
 }  // namespace vantorel

@@ -3,18 +3,18 @@
 // nothing".
 #pragma once
 
+#include "convert/encode/format_table.h"
 #include "convert/model/dm_object.h"
 #include "convert/encode/encode.h"
 
 namespace vantorel {
 
 // The records that are a head and plain fields: the id (and the parent id
-// when `withParent`), then the fields of `keys` by position.
-void encodeHeadAndFields(const DMObject& o, bool withParent,
-                         std::initializer_list<PropertyKey> keys, EncodedRecord& rec);
-// Joins carry no head, only their two end names.
-void encodeFieldsOnly(const DMObject& o, std::initializer_list<PropertyKey> keys,
-                      EncodedRecord& rec);
+// when `withParent`), then the fields of the tags `first` to `last`.
+void encodeHeadAndFields(const DMObject& o, bool withParent, TagNames names, int first, int last,
+                         EncodedRecord& rec);
+// Joins carry no head, only their two end names: every tag of `names`.
+void encodeFieldsOnly(const DMObject& o, TagNames names, EncodedRecord& rec);
 
 void encodeAObject_package(const DMObject& o, EncodedRecord& rec);
 void encodeAObject_shortcut(const DMObject& o, EncodedRecord& rec);

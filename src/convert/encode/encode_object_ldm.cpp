@@ -7,35 +7,33 @@
 namespace vantorel {
 
 void encodeAObject_entity(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(
-      o, true, {"name", "code", "comment", "stereoType", "number", "generate", "parentEntity"},
-      rec);
+  using namespace format::tag::entity;
+  encodeHeadAndFields(o, true, kTagKeys<kNames>, name, parentEntity, rec);
   // Attributes first: identifiers name them by id.
-  autoEncode2(o, {"attributes", "identifiers"}, {16, 17}, 5, rec);
+  autoEncode2(o, kTagKeys<kNames>, {attributes, identifiers}, 5, rec);
 }
 
 void encodeAObject_attribute(const DMObject& o, EncodedRecord& rec) {
+  using namespace format::tag::attribute;
   encodeObjectID(o, rec);
   rec.ascii(SignedHex(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "inherited"}), 2));
   // A domain carries the data type and value list; the attribute's own are
   // left out even when set.
-  if (const DMObject* domain = o.OneChildNode("domain")) {
-    autoEncode(o, {"name", "code", "stereoType", "comment"}, rec);
-    encodeIntField(16, domain->ID, rec);
+  if (const DMObject* d = o.OneChildNode("domain")) {
+    autoEncode(o, kTagKeys<kNames>, name, dataType - 1, rec);
+    encodeIntField(domain, d->ID, rec);
     return;
   }
-  autoEncode(o,
-             {"name", "code", "stereoType", "comment", "dataType", "length", "precision",
-              "lowValue", "highValue", "defaultValue", "characterCase", "canNotModify", "noSpace"},
-             rec);
-  encodeValueList(o, 17, rec);
+  autoEncode(o, kTagKeys<kNames>, name, noSpace, rec);
+  encodeValueList(o, listOfValues, rec);
 }
 
 void encodeAObject_identifier(const DMObject& o, EncodedRecord& rec) {
+  using namespace format::tag::identifier;
   encodeObjectID(o, rec);
   rec.ascii(flagBits(o, {"isPrimary"}) ? "1" : "0");
-  autoEncode(o, {"name", "code", "stereoType", "comment"}, rec);
-  encodeIDRun(o, "attrs", 16, rec);
+  autoEncode(o, kTagKeys<kNames>, name, comment, rec);
+  encodeIDRun(o, kNames[attrs], attrs, rec);
 }
 
 void encodeAObject_relationShip(const DMObject& o, EncodedRecord& rec) {
@@ -58,17 +56,18 @@ void encodeAObject_relationShip(const DMObject& o, EncodedRecord& rec) {
   rec.ascii(SignedHex(flags, 3));
   encodeHeadID(e1->ID, o, "entity1", rec);
   encodeHeadID(e2->ID, o, "entity2", rec);
-  autoEncode(o, {"name", "code", "comment", "stereoType", "role1", "role2"}, rec);
-  autoEncode2(o, {"joins"}, {16}, 5, rec);
+  using namespace format::tag::relationship;
+  autoEncode(o, kTagKeys<kNames>, name, role2, rec);
+  autoEncode2(o, kTagKeys<kNames>, {joins}, 5, rec);
   if (const DMObject* parent = o.OneChildNode("parentIdentifier")) {
     std::string storage;
-    std::string_view name = validText(parent->RawProperty("name"), storage);
-    encodeRawField(o, 6, name, static_cast<int64_t>(Utf8Length(name)), rec);
+    std::string_view text = validText(parent->RawProperty("name"), storage);
+    encodeRawField(o, parentIdentifier, text, static_cast<int64_t>(Utf8Length(text)), rec);
   }
 }
 
 void encodeAObject_relationShipJoin(const DMObject& o, EncodedRecord& rec) {
-  encodeFieldsOnly(o, {"attrname1", "attrname2"}, rec);
+  encodeFieldsOnly(o, kTagKeys<format::tag::relationshipJoin::kNames>, rec);
 }
 
 void encodeAObject_inheritance(const DMObject& o, EncodedRecord& rec) {
@@ -82,7 +81,8 @@ void encodeAObject_inheritance(const DMObject& o, EncodedRecord& rec) {
               (o.IntProperty("complete", 1) == 1 ? 4 : 0);
   rec.ascii(SignedHex(flags, 1));
   encodeHeadID(parent->ID, o, "parent entity", rec);
-  autoEncode(o, {"name", "code"}, rec);
+  using namespace format::tag::inheritance;
+  autoEncode(o, kTagKeys<kNames>, name, code, rec);
 }
 
 void encodeAObject_inheritanceLink(const DMObject& o, EncodedRecord& rec) {

@@ -1,106 +1,109 @@
 // Records of the physical model: tables with their columns, keys, indexes
 // and triggers, views, references, procedures and sequences.
+#include <string>
+
 #include "convert/model/dm_index.h"
 #include "convert/encode/encode_object.h"
 
 namespace vantorel {
 
 void encodeAObject_procedure(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, true, {"name", "code", "text", "stereoType", "comment", "user"}, rec);
+  using namespace format::tag::procedure;
+  encodeHeadAndFields(o, true, kTagKeys<kNames>, name, user, rec);
 }
 
 void encodeAObject_sequence(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, true, {"name", "code", "stereoType", "physicalOptions", "owner"}, rec);
+  using namespace format::tag::sequence;
+  encodeHeadAndFields(o, true, kTagKeys<kNames>, name, owner, rec);
 }
 
 void encodeAObject_table(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, true,
-                      {"name", "code", "stereoType", "comment", "physicalOptions", "number",
-                       "rowGrowthRate", "dimensionalType", "generate", "primaryKey", "owner"},
-                      rec);
+  using namespace format::tag::table;
+  encodeHeadAndFields(o, true, kTagKeys<kNames>, name, owner, rec);
   // Columns first: keys name them by id.
-  autoEncode2(o, {"columns", "keys", "indexes", "triggers"}, {11, 12, 13, 14}, 5, rec);
+  autoEncode2(o, kTagKeys<kNames>, {columns, keys, indexes, triggers}, 5, rec);
   for (const DMObject* p : o.ChildNodes("procedures"))
-    if (p) encodeIntField(15, p->ID, rec);
+    if (p) encodeIntField(procedures, p->ID, rec);
 }
 
 void encodeAObject_column(const DMObject& o, EncodedRecord& rec) {
-  const DMObject* domain = o.OneChildNode("domain");
-  if (domain && domain->Name == "shortcut") domain = domain->OneChildNode("object");
+  using namespace format::tag::column;
+  const DMObject* d = o.OneChildNode("domain");
+  if (d && d->Name == "shortcut") d = d->OneChildNode("object");
   encodeObjectID(o, rec);
   rec.ascii(SignedHex(flagBits(o, {"mandatory", "foreignKey", "primaryKey", "identity"}), 2));
-  if (domain) {
-    autoEncode(o, {"name", "code", "stereoType", "comment", "sequence"}, rec);
-    encodeIntField(16, domain->ID, rec);
+  // As for attributes, a domain stands for the fields from the data type on.
+  if (d) {
+    autoEncode(o, kTagKeys<kNames>, name, dataType - 1, rec);
+    encodeIntField(domain, d->ID, rec);
     o.BelongIndex->log("DEBUG:::");
-    domain->Print();
+    d->Print();
     return;
   }
-  autoEncode(
-      o,
-      {"name", "code", "stereoType", "comment", "sequence", "dataType", "length", "precision",
-       "lowValue", "highValue", "defaultValue", "characterCase", "canNotModify", "noSpace"},
-      rec);
-  encodeValueList(o, 17, rec);
+  autoEncode(o, kTagKeys<kNames>, name, noSpace, rec);
+  encodeValueList(o, listOfValues, rec);
 }
 
 void encodeAObject_key(const DMObject& o, EncodedRecord& rec) {
+  using namespace format::tag::key;
   encodeObjectID(o, rec);
   rec.ascii(flagBits(o, {"isPrimary"}) ? "1" : "0");
-  autoEncode(o, {"name", "code", "stereoType", "comment", "physicalOptions", "constraintName"},
-             rec);
-  encodeIDRun(o, "columns", 16, rec);
+  autoEncode(o, kTagKeys<kNames>, name, constraintName, rec);
+  encodeIDRun(o, kNames[columns], columns, rec);
 }
 
 void encodeAObject_index(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, false,
-                      {"name", "code", "stereoType", "comment", "user", "physicalOptions"}, rec);
+  using namespace format::tag::index;
+  encodeHeadAndFields(o, false, kTagKeys<kNames>, name, physicalOptions, rec);
 }
 
 void encodeAObject_trigger(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, false, {"name", "code", "stereoType", "comment", "text", "user"}, rec);
+  using namespace format::tag::trigger;
+  encodeHeadAndFields(o, false, kTagKeys<kNames>, name, user, rec);
 }
 
 void encodeAObject_view(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, true,
-                      {"name", "code", "stereoType", "comment", "dimensionalType", "generate",
-                       "usage", "owner", "sql"},
-                      rec);
-  autoEncode2(o, {"columns"}, {16}, 5, rec);
+  using namespace format::tag::view;
+  encodeHeadAndFields(o, true, kTagKeys<kNames>, name, sql, rec);
+  autoEncode2(o, kTagKeys<kNames>, {columns}, 5, rec);
 }
 
 void encodeAObject_vcolumn(const DMObject& o, EncodedRecord& rec) {
-  encodeHeadAndFields(o, false, {"name", "code"}, rec);
+  using namespace format::tag::viewColumn;
+  encodeHeadAndFields(o, false, kTagKeys<kNames>, name, code, rec);
 }
+
+namespace {
+
+// The character before the id tells a reference from a view reference.
+void encodeReferenceMark(int mark, EncodedRecord& rec) { rec.ascii(std::to_string(mark)); }
+
+}  // namespace
 
 void encodeAObject_reference(const DMObject& o, EncodedRecord& rec) {
   if (!o.OneChildNode("ptable") || !o.OneChildNode("ctable")) return;
-  rec.ascii("1");
+  encodeReferenceMark(format::referenceMark::reference, rec);
   encodeObjectID(o, rec);
-  autoEncode(o,
-             {"name", "code", "stereoType", "comment", "roleParent", "roleChild", "cardinality",
-              "updateConstraint", "deleteConstraint", "ptable", "ctable", "parentKeyName",
-              "foreignKeyConstraintName"},
-             rec);
-  autoEncode2(o, {"joins"}, {16}, 5, rec);
+  using namespace format::tag::reference;
+  autoEncode(o, kTagKeys<kNames>, name, foreignKeyConstraintName, rec);
+  autoEncode2(o, kTagKeys<kNames>, {joins}, 5, rec);
 }
 
 void encodeAObject_referenceJoin(const DMObject& o, EncodedRecord& rec) {
-  encodeFieldsOnly(o, {"columncode1", "columncode2"}, rec);
+  encodeFieldsOnly(o, kTagKeys<format::tag::referenceJoin::kNames>, rec);
 }
 
 void encodeAObject_vreference(const DMObject& o, EncodedRecord& rec) {
   if (!o.OneChildNode("pvtable") || !o.OneChildNode("pctable")) return;
-  rec.ascii("2");
+  encodeReferenceMark(format::referenceMark::viewReference, rec);
   encodeObjectID(o, rec);
-  autoEncode(
-      o, {"name", "code", "stereoType", "comment", "roleParent", "roleChild", "pvtable", "pctable"},
-      rec);
-  autoEncode2(o, {"joins"}, {16}, 5, rec);
+  using namespace format::tag::viewReference;
+  autoEncode(o, kTagKeys<kNames>, name, pctable, rec);
+  autoEncode2(o, kTagKeys<kNames>, {joins}, 5, rec);
 }
 
 void encodeAObject_vreferenceJoin(const DMObject& o, EncodedRecord& rec) {
-  encodeFieldsOnly(o, {"columncode1", "columncode2"}, rec);
+  encodeFieldsOnly(o, kTagKeys<format::tag::viewReferenceJoin::kNames>, rec);
 }
 
 }  // namespace vantorel

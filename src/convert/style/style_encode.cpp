@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "convert/encode/format_table.h"
 #include "convert/model/dm_index.h"
 #include "convert/model/dm_object.h"
 #include "convert/encode/encode.h"
@@ -145,20 +146,25 @@ EncodedStyle encodeAStyle(DMObject& style) {
 
 void StyleMgr::encodeAllStyles(EncodeResult& result) {
   // Fonts first, so that a reader can resolve symbol font slots at once.
-  const std::vector<DMObject*>* lists[] = {&mFontStyles, &mSymbolFontStyles, &mLineFillStyles,
-                                           &mEntityFilterStyles};
+  struct KindList {
+    int kind;
+    const std::vector<DMObject*>* list;
+  };
+  const KindList lists[] = {{format::style::font, &mFontStyles},
+                            {format::style::symbolFont, &mSymbolFontStyles},
+                            {format::style::lineFill, &mLineFillStyles},
+                            {format::style::filter, &mEntityFilterStyles}};
   Pieces pieces;
   int64_t total = 0;
-  for (int kind = 0; kind < 4; ++kind) {
-    const auto& list = *lists[kind];
-    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+  for (const auto& [kind, list] : lists) {
+    for (auto it = list->rbegin(); it != list->rend(); ++it) {
       EncodedStyle rec = encodeAStyle(**it);
       pieces.push_back(SignedHex(rec.length * 16 + kind, 4));
       pieces.push_back(std::move(rec.text));
       total += rec.length + 4;
     }
   }
-  result.addResult(total, 1, std::move(pieces));
+  result.addResult(total, format::block::styles, std::move(pieces));
 }
 
 void encodeAllStyles(StyleMgr& styles, EncodeResult& result) { styles.encodeAllStyles(result); }

@@ -9,18 +9,28 @@ const TITLES: [string, string, string, string, string][] = [
 const VALUE_LIST = ["Value list", "取值列表"];
 const CASES = ["Mixed case", "Uppercase", "Lowercase", "Sentence case", "Title case"];
 
-function checkText(rec: Checked, first: number, column: boolean, lang: number): string {
+/** The tags of the check fields of a record type (attribute, column). */
+export type CheckTags = Readonly<
+  Record<"lowValue" | "highValue" | "defaultValue" | "characterCase" | "canNotModify" | "noSpace", number>
+>;
+
+/** The fields shown with their value, then those shown when set, in the order of TITLES. */
+const VALUED = ["lowValue", "highValue", "defaultValue"] as const;
+const FLAGS = ["canNotModify", "noSpace"] as const;
+
+function checkText(rec: Checked, tags: CheckTags, column: boolean, lang: number): string {
   const t = TITLES[lang];
+  const f = rec.f;
   let s = "";
-  for (let i = 0; i < 3; i++) {
-    const v = rec.f[first + i];
+  for (let i = 0; i < VALUED.length; i++) {
+    const v = f[tags[VALUED[i]]];
     if (v !== undefined) s += `<b>${t[i]}</b>:${v}<br>`;
   }
-  const cs = rec.f[first + 3];
+  const cs = f[tags.characterCase];
   if (typeof cs === "number" && cs !== 0) s += `<b>${CASES[cs] ?? cs}</b><br>`;
-  for (let i = 0; i < 2; i++) {
-    const v = rec.f[first + 4 + i];
-    if (v !== undefined && v !== 0) s += `<b>${t[3 + i]}</b><br>`;
+  for (let i = 0; i < FLAGS.length; i++) {
+    const v = f[tags[FLAGS[i]]];
+    if (v !== undefined && v !== 0) s += `<b>${t[VALUED.length + i]}</b><br>`;
   }
   if (rec.values.length > 0) {
     s += column ? `<b>${VALUE_LIST[lang]}:</b><br>` : `<b>${VALUE_LIST[lang]}</b>:<br>`;
@@ -29,15 +39,17 @@ function checkText(rec: Checked, first: number, column: boolean, lang: number): 
   return s;
 }
 
-/**
- * first: the tag of lowValue (7 for attributes, 8 for columns); the other
- * fields follow it in the same order for both kinds.
- */
-export function buildCheck(rec: Checked, first: number, column: boolean): Bilingual {
-  return [checkText(rec, first, column, 0), checkText(rec, first, column, 1)];
+/** tags: the record type's (TAG.attribute or TAG.column). */
+export function buildCheck(rec: Checked, tags: CheckTags, column: boolean): Bilingual {
+  return [checkText(rec, tags, column, 0), checkText(rec, tags, column, 1)];
 }
 
-/** Whether the record holds anything the check text shows; most hold nothing. */
-export function hasCheck(rec: Checked, first: number): boolean {
-  return rec.f.length > first || rec.values.length > 0;
+/**
+ * Whether the record holds anything the check text shows; most hold
+ * nothing. The check fields are a record type's last plain tags, from
+ * lowValue on (the table's test holds it to that), so a record holds one
+ * when its fields reach that far, even set to nothing by a domain without it.
+ */
+export function hasCheck(rec: Checked, tags: CheckTags): boolean {
+  return rec.f.length > tags.lowValue || rec.values.length > 0;
 }

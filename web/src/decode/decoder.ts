@@ -3,6 +3,7 @@
 // hold records of 5 digits of length and the record text.
 import { Cursor, DecodeError } from "./cursor";
 import { DiagramReaders, readDiagramBlock } from "./diagram";
+import { BLOCK } from "./format";
 import {
   readDomain,
   readEntity,
@@ -26,25 +27,6 @@ export interface DecodeEvents {
   send(name: "testf"): void;
   post(name: "stree"): void;
 }
-
-export const BLOCK = {
-  domains: 0,
-  styles: 1,
-  entities: 2,
-  shortcuts: 3,
-  relationships: 4,
-  packages: 5,
-  traceLinks: 6,
-  inheritances: 7,
-  inheritanceLinks: 8,
-  diagram: 9,
-  users: 10,
-  procedures: 11,
-  tables: 12,
-  views: 13,
-  references: 14,
-  sequences: 15,
-} as const;
 
 type ObjectReader = (r: Reader, end: number) => ModelObject;
 

@@ -13,29 +13,30 @@ import type {
   User,
   View,
 } from "./records";
+import { TAG } from "./format";
 import type { ModelStore } from "./store";
 import type { Lang } from "./valuecode";
 
 export function numberText(r: Entity | Table): string {
-  const n = r.kind === "entity" ? r.f[4] : r.f[5];
+  const n = r.f[r.kind === "entity" ? TAG.entity.number : TAG.table.number];
   return n === undefined ? "" : String(n);
 }
 
 /** "Y" unless the record carries a generate field at all. */
 export function generateText(r: Entity | Table | View): string {
-  const tag = r.kind === "table" ? 8 : 5;
+  const tag = TAG[r.kind].generate;
   return r.f[tag] === undefined ? "Y" : "N";
 }
 
 export function parentText(store: ModelStore, e: Entity): string {
-  const pid = e.f[6];
+  const pid = e.f[TAG.entity.parentEntity];
   if (pid === undefined) return "";
   const p = typeof pid === "number" ? store.getKind(pid, "entity") : undefined;
   return p ? p.name : "[ERROR]";
 }
 
 export function dimensionalText(r: Table | View, lang: Lang): string {
-  const v = r.f[r.kind === "table" ? 7 : 4];
+  const v = r.f[TAG[r.kind].dimensionalType];
   if (v === undefined || v === 0) return "";
   return v === 1 ? ["Fact", "事实表"][lang] : ["Dimension", "维度表"][lang];
 }
@@ -47,14 +48,14 @@ const USAGE = [
 ];
 
 export function usageText(v: View, lang: Lang): string {
-  const u = v.f[6];
+  const u = v.f[TAG.view.usage];
   return USAGE[typeof u === "number" ? u : 0]?.[lang] ?? "";
 }
 
 const REF_CARDINALITY = ["0..1", "0..*", "1..1", "1..*"];
 
 export function referenceCardinality(r: Reference): string {
-  const c = r.f[6];
+  const c = r.f[TAG.reference.cardinality];
   return REF_CARDINALITY[typeof c === "number" ? c : 0] ?? "";
 }
 
@@ -70,12 +71,12 @@ const DELETE = [
 ];
 
 export function updateConstraintText(r: Reference, lang: Lang): string {
-  const v = r.f[7];
+  const v = r.f[TAG.reference.updateConstraint];
   return UPDATE[typeof v === "number" ? v : 0]?.[lang] ?? "";
 }
 
 export function deleteConstraintText(r: Reference, lang: Lang): string {
-  const v = r.f[8];
+  const v = r.f[TAG.reference.deleteConstraint];
   return DELETE[typeof v === "number" ? v : 0]?.[lang] ?? "";
 }
 
@@ -132,7 +133,14 @@ export function ownPackageName(store: ModelStore, r: Packaged): string {
 
 type Owned = Table | View | Procedure | Sequence | { kind: "index" | "trigger"; f: (string | number | undefined)[] };
 
-const OWNER_TAG: Record<string, number> = { table: 10, view: 7, procedure: 5, sequence: 4, index: 4, trigger: 5 };
+const OWNER_TAG: Record<Owned["kind"], number> = {
+  table: TAG.table.owner,
+  view: TAG.view.owner,
+  procedure: TAG.procedure.user,
+  sequence: TAG.sequence.owner,
+  index: TAG.index.user,
+  trigger: TAG.trigger.user,
+};
 
 export function owner(store: ModelStore, r: Owned): User | undefined {
   const id = r.f[OWNER_TAG[r.kind]];

@@ -4,13 +4,9 @@
 // diagram view, which registers its readers here.
 import { escapeHtml } from "../shared/escape";
 import { Cursor } from "./cursor";
+import { DIAGRAM_FIELD } from "./format";
 import { Diagram } from "./records";
 import type { ModelStore } from "./store";
-
-export const DIAGRAM_NAME = 0;
-export const DIAGRAM_CODE = 1;
-export const DIAGRAM_DEFAULTS = 10;
-export const DIAGRAM_END = 14;
 
 export interface DiagramReaders {
   /** Reads one symbol of the given type; returns false to keep it pending. */
@@ -35,16 +31,16 @@ export function readDiagramBlock(c: Cursor, store: ModelStore, readers: DiagramR
     const type = h % 32;
     const value = c.take(Math.floor(h / 32));
     switch (type) {
-      case DIAGRAM_NAME:
+      case DIAGRAM_FIELD.name:
         d.name = escapeHtml(value);
         break;
-      case DIAGRAM_CODE:
+      case DIAGRAM_FIELD.code:
         d.code = escapeHtml(value);
         break;
-      case DIAGRAM_DEFAULTS:
+      case DIAGRAM_FIELD.defaults:
         d.defaults = value;
         break;
-      case DIAGRAM_END:
+      case DIAGRAM_FIELD.end:
         if (!d.loaded) {
           d.loaded = true;
           readers.end?.(d);

@@ -126,10 +126,17 @@ export function exact<T>(list: T[]): T[] {
   return list.length === 0 ? list : list.slice();
 }
 
-/** Ways by tag from ranges of tags read the same way, each from and to included. */
-export function ways(...ranges: [from: number, to: number, way: Way][]): Way[] {
+/**
+ * Ways by tag from ways by property name: `tags` are a record type's tags
+ * by name (see TAG in format.ts), so a name that the type has no tag for
+ * does not compile. Properties not named are read and dropped.
+ */
+export function ways<T extends Record<string, number>>(tags: T, byName: { readonly [K in keyof T]?: Way }): Way[] {
   const out: Way[] = [];
-  for (const [from, to, way] of ranges) for (let t = from; t <= to; t++) out[t] = way;
+  for (const name in tags) {
+    const way = byName[name];
+    if (way !== undefined) out[tags[name]] = way;
+  }
   return out;
 }
 

@@ -9,3 +9,4 @@ export * from "./derived";
 export * from "./valuecode";
 export { highlightSql, sqlMarkup } from "./sql";
 export { str } from "./fields";
+export { BLOCK, DIAGRAM_FIELD, REFERENCE_MARK, STYLE, TAG } from "./format";

@@ -4,7 +4,8 @@
 // up to end (see reader.ts).
 import { buildCheck, hasCheck } from "./check";
 import { escapeHtml } from "../shared/escape";
-import { NUMBER, OWN, TEXT, addTo, exact, exactList, readFields, valueEntry, ways } from "./fields";
+import { NUMBER, OWN, TEXT, Ways, addTo, exact, exactList, readFields, valueEntry, ways } from "./fields";
+import { TAG } from "./format";
 import type { Reader } from "./reader";
 import {
   Attribute,
@@ -24,18 +25,80 @@ import {
   User,
 } from "./records";
 
-const DOMAIN_WAYS = ways([0, 1, TEXT], [2, 2, TEXT], [3, 4, NUMBER], [5, 7, TEXT], [8, 11, NUMBER], [12, 12, OWN]);
-const USER_WAYS = ways([0, 1, TEXT]);
-const PACKAGE_WAYS = ways([0, 3, TEXT], [4, 17, NUMBER], [20, 22, OWN]);
-const ENTITY_WAYS = ways([0, 3, TEXT], [4, 6, NUMBER], [16, 17, OWN]);
-const ATTRIBUTE_WAYS = ways([0, 4, TEXT], [5, 6, NUMBER], [7, 9, TEXT], [10, 12, NUMBER], [16, 17, OWN]);
-const IDENTIFIER_WAYS = ways([0, 3, TEXT], [16, 16, OWN]);
-const RELATIONSHIP_WAYS = ways([0, 6, TEXT], [16, 16, OWN]);
-const TWO_WAYS = ways([0, 1, TEXT]);
-const SHORTCUT_WAYS = ways([0, 2, TEXT]);
+/** What attributes, columns and domains share: the data type and the check. */
+export const CHECKED_WAYS = {
+  dataType: TEXT,
+  length: NUMBER,
+  precision: NUMBER,
+  lowValue: TEXT,
+  highValue: TEXT,
+  defaultValue: TEXT,
+  characterCase: NUMBER,
+  canNotModify: NUMBER,
+  noSpace: NUMBER,
+  listOfValues: OWN,
+} as const;
+const DOMAIN_WAYS = ways(TAG.domain, { ...CHECKED_WAYS, name: TEXT, code: TEXT, mandatory: NUMBER });
+const USER_WAYS = ways(TAG.user, { name: TEXT, code: TEXT });
+const PACKAGE_WAYS = ways(TAG.package, {
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: TEXT,
+  entityCount: NUMBER,
+  relationCount: NUMBER,
+  inheritanceCount: NUMBER,
+  inheritLinkCount: NUMBER,
+  traceLinkCount: NUMBER,
+  domainCount: NUMBER,
+  userCount: NUMBER,
+  sequenceCount: NUMBER,
+  viewCount: NUMBER,
+  referenceCount: NUMBER,
+  vreferenceCount: NUMBER,
+  tableCount: NUMBER,
+  procedureCount: NUMBER,
+  displayName: NUMBER,
+  diagrams: OWN,
+  packages: OWN,
+  defaultDiagram: OWN,
+});
+const ENTITY_WAYS = ways(TAG.entity, {
+  name: TEXT,
+  code: TEXT,
+  comment: TEXT,
+  stereoType: TEXT,
+  number: NUMBER,
+  generate: NUMBER,
+  parentEntity: NUMBER,
+  attributes: OWN,
+  identifiers: OWN,
+});
+const ATTRIBUTE_WAYS = ways(TAG.attribute, {
+  ...CHECKED_WAYS,
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: TEXT,
+  domain: OWN,
+});
+const IDENTIFIER_WAYS = ways(TAG.identifier, { name: TEXT, code: TEXT, stereoType: TEXT, comment: TEXT, attrs: OWN });
+const RELATIONSHIP_WAYS = ways(TAG.relationship, {
+  name: TEXT,
+  code: TEXT,
+  comment: TEXT,
+  stereoType: TEXT,
+  role1: TEXT,
+  role2: TEXT,
+  parentIdentifier: TEXT,
+  joins: OWN,
+});
+const RELATIONSHIP_JOIN_WAYS = ways(TAG.relationshipJoin, { attrname1: TEXT, attrname2: TEXT });
+const INHERITANCE_WAYS = ways(TAG.inheritance, { name: TEXT, code: TEXT });
+const SHORTCUT_WAYS = ways(TAG.shortcut, { name: TEXT, code: TEXT, targetPackagePath: TEXT });
 
 function domainTags(r: Reader, d: Domain, tag: number): void {
-  if (tag !== 12) return;
+  if (tag !== TAG.domain.listOfValues) return;
   d.values.push(valueEntry(r.raw()));
 }
 
@@ -58,13 +121,13 @@ function diagramRef(r: Reader): DiagramRef {
 
 function packageTags(r: Reader, p: Package, tag: number): void {
   switch (tag) {
-    case 20:
+    case TAG.package.diagrams:
       p.diagrams.push(diagramRef(r));
       return;
-    case 21:
+    case TAG.package.packages:
       p.children.push(r.hex(4, r.valueEnd));
       return;
-    case 22:
+    case TAG.package.defaultDiagram:
       p.defaultDiagram = diagramRef(r);
   }
 }
@@ -72,45 +135,71 @@ function packageTags(r: Reader, p: Package, tag: number): void {
 export function readPackage(r: Reader, end: number): Package {
   const p = new Package(r.hex(4, end), r.hex(4, end));
   readFields(r, end, p, PACKAGE_WAYS, packageTags);
-  const dn = p.f[17];
+  const dn = p.f[TAG.package.displayName];
   if (typeof dn === "number") r.store.displayChoice = dn;
   return p;
 }
 
+/** The properties an attribute or column takes from its domain. */
+const FROM_DOMAIN = [
+  "dataType",
+  "length",
+  "precision",
+  "lowValue",
+  "highValue",
+  "defaultValue",
+  "characterCase",
+  "canNotModify",
+  "noSpace",
+] as const;
+
+/** The tags of a record type that has a domain and a check text (attribute, column). */
+export type CheckedTags = Readonly<Record<(typeof FROM_DOMAIN)[number] | "domain" | "listOfValues", number>>;
+
+/** How a record type takes its domain: pairs of a domain tag and the record's tag for the same property. */
+export class DomainTags {
+  readonly pairs: number[] = [];
+  constructor(readonly tags: CheckedTags) {
+    for (const name of FROM_DOMAIN) this.pairs.push(TAG.domain[name], tags[name]);
+  }
+}
+
 /**
  * Takes the domain named by the decimal id of the current field: its
- * fields from dataType to noSpace (domain tags 2 to 10) replace the
- * record's own from tag `at`, and the record shares the domain's value list.
+ * data type and check fields replace the record's own, and the record
+ * shares the domain's value list.
  */
-export function takeDomain(rec: Checked, r: Reader, at: number): void {
+export function takeDomain(rec: Checked, r: Reader, by: DomainTags): void {
   if (r.pos < r.valueEnd && r.s.charCodeAt(r.pos) === 45) return; // digits only
   const id = r.int();
   if (id !== id) return;
   const d = r.store.domains.get(id);
   if (!d) return;
   rec.domain = d;
-  for (let i = 0; i <= 8; i++) rec.f[at + i] = d.f[2 + i];
+  const pairs = by.pairs;
+  for (let i = 0; i < pairs.length; i += 2) rec.f[pairs[i + 1]] = d.f[pairs[i]];
   rec.values = d.values;
 }
 
 /**
- * The tags attributes and columns share: 16 names the domain, whose fields
- * go to the record's own from tag `at`; 17 is a value-list entry, kept
- * only without a domain (the domain's list is shared, never extended).
+ * The tags attributes and columns read themselves: the domain, whose
+ * fields replace the record's own, and value-list entries, kept only
+ * without a domain (the domain's list is shared, never extended).
  */
-export function checkedTag(r: Reader, rec: Checked, tag: number, at: number): void {
-  if (tag === 16) takeDomain(rec, r, at);
-  else if (tag === 17) {
+export function checkedTag(r: Reader, rec: Checked, tag: number, by: DomainTags): void {
+  if (tag === by.tags.domain) takeDomain(rec, r, by);
+  else if (tag === by.tags.listOfValues) {
     if (!rec.domain) addValue(rec, valueEntry(r.raw()));
   }
 }
 
-const attributeTags = (r: Reader, a: Attribute, tag: number) => checkedTag(r, a, tag, 4);
+const ATTRIBUTE_DOMAIN = new DomainTags(TAG.attribute);
+const attributeTags = (r: Reader, a: Attribute, tag: number) => checkedTag(r, a, tag, ATTRIBUTE_DOMAIN);
 
 function readAttribute(r: Reader, end: number): Attribute {
   const a = new Attribute(r.hex(4, end), r.hex(2, end));
   readFields(r, end, a, ATTRIBUTE_WAYS, attributeTags);
-  if (hasCheck(a, 7)) a.check = buildCheck(a, 7, false);
+  if (hasCheck(a, TAG.attribute)) a.check = buildCheck(a, TAG.attribute, false);
   return a;
 }
 
@@ -149,7 +238,7 @@ export function pickMembers<T extends { id: number }>(
 function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
   const idf = new Identifier(r.hex(4, end), r.hex(1, end) === 1);
   readFields(r, end, idf, IDENTIFIER_WAYS, (r, idf, tag) => {
-    if (tag !== 16) return;
+    if (tag !== TAG.identifier.attrs) return;
     idf.attrs = pickMembers(r, r.valueEnd, owner.attributes, () => owner.attrById, idf.attrs);
   });
   idf.attrs = exactList(idf.attrs);
@@ -157,9 +246,9 @@ function readIdentifier(r: Reader, end: number, owner: Entity): Identifier {
 }
 
 function entityTags(r: Reader, e: Entity, tag: number): void {
-  if (tag === 16) {
+  if (tag === TAG.entity.attributes) {
     e.attributes.push(readAttribute(r, r.valueEnd));
-  } else if (tag === 17) e.identifiers = addTo(e.identifiers, readIdentifier(r, r.valueEnd, e));
+  } else if (tag === TAG.entity.identifiers) e.identifiers = addTo(e.identifiers, readIdentifier(r, r.valueEnd, e));
 }
 
 export function readEntity(r: Reader, end: number): Entity {
@@ -170,15 +259,16 @@ export function readEntity(r: Reader, end: number): Entity {
   return e;
 }
 
-export function readJoin(r: Reader, end: number): Join {
+/** A join of a relationship, a reference or a view reference: its two ends by name or code. */
+export function readJoin(r: Reader, end: number, joinWays: Ways): Join {
   const j = new Join();
-  readFields(r, end, j, TWO_WAYS);
+  readFields(r, end, j, joinWays);
   return j;
 }
 
 function relationshipTags(r: Reader, rel: Relationship, tag: number): void {
-  if (tag !== 16) return;
-  rel.joins = addTo(rel.joins, readJoin(r, r.valueEnd));
+  if (tag !== TAG.relationship.joins) return;
+  rel.joins = addTo(rel.joins, readJoin(r, r.valueEnd, RELATIONSHIP_JOIN_WAYS));
 }
 
 export function readRelationship(r: Reader, end: number): Relationship {
@@ -197,7 +287,7 @@ export function readInheritance(r: Reader, end: number): Inheritance {
   const id = r.hex(4, end);
   const flags = r.hex(1, end);
   const inh = new Inheritance(id, flags, r.store.getKind(r.hex(4, end), "entity"));
-  readFields(r, end, inh, TWO_WAYS);
+  readFields(r, end, inh, INHERITANCE_WAYS);
   return inh;
 }
 

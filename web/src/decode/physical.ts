@@ -4,7 +4,8 @@
 import { buildCheck, hasCheck } from "./check";
 import { DecodeError } from "./cursor";
 import { Field, LINES, NUMBER, OWN, TEXT, addTo, exact, exactList, readFields, ways } from "./fields";
-import { checkedTag, pickMembers, readJoin } from "./logical";
+import { REFERENCE_MARK, TAG } from "./format";
+import { CHECKED_WAYS, DomainTags, checkedTag, pickMembers, readJoin } from "./logical";
 import type { Reader } from "./reader";
 import {
   Column,
@@ -22,17 +23,92 @@ import {
 import { sqlMarkup } from "./sql";
 import type { ModelStore } from "./store";
 
-const PROCEDURE_WAYS = ways([0, 4, TEXT], [5, 5, NUMBER]);
-const SEQUENCE_WAYS = ways([0, 3, TEXT], [4, 4, NUMBER]);
-const TABLE_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, TEXT], [5, 10, NUMBER], [11, 14, OWN]);
-const COLUMN_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [5, 5, TEXT], [6, 7, NUMBER], [8, 10, TEXT], [11, 13, NUMBER], [16, 17, OWN]);
-const KEY_WAYS = ways([0, 3, TEXT], [16, 16, OWN]);
-const INDEX_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, NUMBER]);
-const TRIGGER_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 4, TEXT], [5, 5, NUMBER]);
-const VIEW_WAYS = ways([0, 2, TEXT], [3, 3, LINES], [4, 7, NUMBER], [8, 8, TEXT], [16, 16, OWN]);
-const VCOLUMN_WAYS = ways([0, 1, TEXT]);
-const REFERENCE_WAYS = ways([0, 5, TEXT], [6, 10, NUMBER], [11, 12, TEXT], [16, 16, OWN]);
-const VREFERENCE_WAYS = ways([0, 5, TEXT], [6, 7, NUMBER], [16, 16, OWN]);
+const PROCEDURE_WAYS = ways(TAG.procedure, {
+  name: TEXT,
+  code: TEXT,
+  text: TEXT,
+  stereoType: TEXT,
+  comment: TEXT,
+  user: NUMBER,
+});
+const SEQUENCE_WAYS = ways(TAG.sequence, {
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  physicalOptions: TEXT,
+  owner: NUMBER,
+});
+const TABLE_WAYS = ways(TAG.table, {
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: LINES,
+  physicalOptions: TEXT,
+  number: NUMBER,
+  rowGrowthRate: NUMBER,
+  dimensionalType: NUMBER,
+  generate: NUMBER,
+  primaryKey: NUMBER,
+  owner: NUMBER,
+  columns: OWN,
+  keys: OWN,
+  indexes: OWN,
+  triggers: OWN,
+});
+const COLUMN_WAYS = ways(TAG.column, {
+  ...CHECKED_WAYS,
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: LINES,
+  domain: OWN,
+});
+const KEY_WAYS = ways(TAG.key, { name: TEXT, code: TEXT, stereoType: TEXT, comment: TEXT, columns: OWN });
+const INDEX_WAYS = ways(TAG.index, { name: TEXT, code: TEXT, stereoType: TEXT, comment: LINES, user: NUMBER });
+const TRIGGER_WAYS = ways(TAG.trigger, {
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: LINES,
+  text: TEXT,
+  user: NUMBER,
+});
+const VIEW_WAYS = ways(TAG.view, {
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: LINES,
+  dimensionalType: NUMBER,
+  generate: NUMBER,
+  usage: NUMBER,
+  owner: NUMBER,
+  sql: TEXT,
+  columns: OWN,
+});
+const VCOLUMN_WAYS = ways(TAG.viewColumn, { name: TEXT, code: TEXT });
+/** What references and view references share. */
+const REFERENCE_TEXTS = {
+  name: TEXT,
+  code: TEXT,
+  stereoType: TEXT,
+  comment: TEXT,
+  roleParent: TEXT,
+  roleChild: TEXT,
+  joins: OWN,
+} as const;
+const REFERENCE_WAYS = ways(TAG.reference, {
+  ...REFERENCE_TEXTS,
+  cardinality: NUMBER,
+  updateConstraint: NUMBER,
+  deleteConstraint: NUMBER,
+  ptable: NUMBER,
+  ctable: NUMBER,
+  parentKeyName: TEXT,
+  foreignKeyConstraintName: TEXT,
+});
+const REFERENCE_JOIN_WAYS = ways(TAG.referenceJoin, { columncode1: TEXT, columncode2: TEXT });
+const VREFERENCE_WAYS = ways(TAG.viewReference, { ...REFERENCE_TEXTS, pvtable: NUMBER, pctable: NUMBER });
+const VREFERENCE_JOIN_WAYS = ways(TAG.viewReferenceJoin, { columncode1: TEXT, columncode2: TEXT });
 
 function sqlField(f: Field[], tag: number): void {
   if (typeof f[tag] === "string") f[tag] = sqlMarkup(f[tag] as string);
@@ -41,7 +117,7 @@ function sqlField(f: Field[], tag: number): void {
 export function readProcedure(r: Reader, end: number): Procedure {
   const p = new Procedure(r.hex(4, end), r.hex(4, end));
   readFields(r, end, p, PROCEDURE_WAYS);
-  sqlField(p.f, 2);
+  sqlField(p.f, TAG.procedure.text);
   return p;
 }
 
@@ -51,19 +127,20 @@ export function readSequence(r: Reader, end: number): Sequence {
   return s;
 }
 
-const columnTags = (r: Reader, col: Column, tag: number) => checkedTag(r, col, tag, 5);
+const COLUMN_DOMAIN = new DomainTags(TAG.column);
+const columnTags = (r: Reader, col: Column, tag: number) => checkedTag(r, col, tag, COLUMN_DOMAIN);
 
 function readColumn(r: Reader, end: number): Column {
   const col = new Column(r.hex(4, end), r.hex(2, end));
   readFields(r, end, col, COLUMN_WAYS, columnTags);
-  if (hasCheck(col, 8)) col.check = buildCheck(col, 8, true);
+  if (hasCheck(col, TAG.column)) col.check = buildCheck(col, TAG.column, true);
   return col;
 }
 
 function readKey(r: Reader, end: number, table: Table): Key {
   const k = new Key(r.hex(4, end), r.hex(1, end) === 1);
   readFields(r, end, k, KEY_WAYS, (r, k, tag) => {
-    if (tag !== 16) return;
+    if (tag !== TAG.key.columns) return;
     k.columns = pickMembers(r, r.valueEnd, table.columns, () => table.colById, k.columns);
   });
   k.columns = exactList(k.columns);
@@ -79,37 +156,39 @@ function readIndex(r: Reader, end: number): Index {
 function readTrigger(r: Reader, end: number): Trigger {
   const t = new Trigger(r.hex(4, end));
   readFields(r, end, t, TRIGGER_WAYS);
-  sqlField(t.f, 4);
+  sqlField(t.f, TAG.trigger.text);
   return t;
 }
+
+const C = TAG.column;
 
 /** From the fields themselves: name, code, stereotype and comment are texts or nothing (see COLUMN_WAYS). */
 function columnMask(col: Column): number {
   const f = col.f;
   let m = 0;
-  if ((f[0] ?? "") !== (f[1] ?? "")) m |= 8;
+  if ((f[C.name] ?? "") !== (f[C.code] ?? "")) m |= 8;
   if (col.check[0] !== "") m |= 4;
-  if (f[3] !== undefined && f[3] !== "") m |= 2;
-  if (f[2] !== undefined && f[2] !== "") m |= 1;
+  if (f[C.comment] !== undefined && f[C.comment] !== "") m |= 2;
+  if (f[C.stereoType] !== undefined && f[C.stereoType] !== "") m |= 1;
   return m;
 }
 
 function tableTags(r: Reader, t: Table, tag: number): void {
   const end = r.valueEnd;
   switch (tag) {
-    case 11: {
+    case TAG.table.columns: {
       const col = readColumn(r, end);
       t.columns.push(col);
       t.mask |= columnMask(col);
       return;
     }
-    case 12:
+    case TAG.table.keys:
       t.keys = addTo(t.keys, readKey(r, end, t));
       return;
-    case 13:
+    case TAG.table.indexes:
       t.indexes = addTo(t.indexes, readIndex(r, end));
       return;
-    case 14:
+    case TAG.table.triggers:
       t.triggers = addTo(t.triggers, readTrigger(r, end));
   }
 }
@@ -125,7 +204,7 @@ export function readTable(r: Reader, end: number): Table {
 }
 
 function viewTags(r: Reader, v: View, tag: number): void {
-  if (tag !== 16) return;
+  if (tag !== TAG.view.columns) return;
   const end = r.valueEnd;
   const vc = new ViewColumn(r.hex(4, end));
   readFields(r, end, vc, VCOLUMN_WAYS);
@@ -136,7 +215,7 @@ export function readView(r: Reader, end: number): View {
   const v = new View(r.hex(4, end), r.hex(4, end));
   readFields(r, end, v, VIEW_WAYS, viewTags);
   v.columns = exact(v.columns);
-  sqlField(v.f, 8);
+  sqlField(v.f, TAG.view.sql);
   return v;
 }
 
@@ -145,30 +224,40 @@ function tableOrView(store: ModelStore, id: Field): Table | View | undefined {
   return store.getKind(id, "table") ?? store.getKind(id, "view");
 }
 
-function joinTags(r: Reader, ref: Reference | ViewReference, tag: number): void {
-  if (tag !== 16) return;
-  ref.joins = addTo(ref.joins, readJoin(r, r.valueEnd));
+function referenceTags(r: Reader, ref: Reference, tag: number): void {
+  if (tag !== TAG.reference.joins) return;
+  ref.joins = addTo(ref.joins, readJoin(r, r.valueEnd, REFERENCE_JOIN_WAYS));
 }
 
-/** One entry of a reference block: "1" reference, "2" view reference. */
+function viewReferenceTags(r: Reader, ref: ViewReference, tag: number): void {
+  if (tag !== TAG.viewReference.joins) return;
+  ref.joins = addTo(ref.joins, readJoin(r, r.valueEnd, VREFERENCE_JOIN_WAYS));
+}
+
+const REFERENCE = String(REFERENCE_MARK.reference);
+const VIEW_REFERENCE = String(REFERENCE_MARK.viewReference);
+
+/** One entry of a reference block: a reference or a view reference, by its first character. */
 export function readAnyReference(r: Reader, end: number): Reference | ViewReference {
   const store = r.store;
   if (r.pos >= end) throw r.short(1);
   const mark = r.s[r.pos++];
-  if (mark === "1") {
+  if (mark === REFERENCE) {
     const ref = new Reference(r.hex(4, end));
-    readFields(r, end, ref, REFERENCE_WAYS, joinTags);
+    readFields(r, end, ref, REFERENCE_WAYS, referenceTags);
     ref.joins = exactList(ref.joins);
-    if (typeof ref.f[9] === "number") ref.ptable = store.getKind(ref.f[9], "table");
-    if (typeof ref.f[10] === "number") ref.ctable = store.getKind(ref.f[10], "table");
+    const p = ref.f[TAG.reference.ptable];
+    const c = ref.f[TAG.reference.ctable];
+    if (typeof p === "number") ref.ptable = store.getKind(p, "table");
+    if (typeof c === "number") ref.ctable = store.getKind(c, "table");
     return ref;
   }
-  if (mark === "2") {
+  if (mark === VIEW_REFERENCE) {
     const ref = new ViewReference(r.hex(4, end));
-    readFields(r, end, ref, VREFERENCE_WAYS, joinTags);
+    readFields(r, end, ref, VREFERENCE_WAYS, viewReferenceTags);
     ref.joins = exactList(ref.joins);
-    ref.pvtable = tableOrView(store, ref.f[6]);
-    ref.pctable = tableOrView(store, ref.f[7]);
+    ref.pvtable = tableOrView(store, ref.f[TAG.viewReference.pvtable]);
+    ref.pctable = tableOrView(store, ref.f[TAG.viewReference.pctable]);
     return ref;
   }
   throw new DecodeError(`unknown reference mark ${JSON.stringify(mark)}`);

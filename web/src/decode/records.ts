@@ -2,6 +2,7 @@
 // model texts arrive escaped (see fields.ts), so a view may insert them as
 // HTML, or turn them into plain text with toPlain for canvas drawing.
 import { Field, NONE, str } from "./fields";
+import { TAG } from "./format";
 
 export type ValueList = [value: string, label: string][];
 /** A text kept for both languages: [English, Chinese]. */
@@ -39,14 +40,18 @@ class FirstByKey<K, T> {
 const idOf = (m: { id: number }) => m.id;
 const codeOf = (m: { code: string }) => m.code;
 
+/** Every record type that has a name and a code has them under the same two tags. */
+const NAME = TAG.package.name;
+const CODE = TAG.package.code;
+
 abstract class Rec {
   f: Field[] = [];
   constructor(readonly id: number) {}
   get name(): string {
-    return str(this.f[0]);
+    return str(this.f[NAME]);
   }
   get code(): string {
-    return str(this.f[1]);
+    return str(this.f[CODE]);
   }
 }
 
@@ -75,14 +80,14 @@ export class Package extends Rec {
     super(id);
   }
   get stereoType(): string {
-    return str(this.f[2]);
+    return str(this.f[TAG.package.stereoType]);
   }
   get comment(): string {
-    return str(this.f[3]);
+    return str(this.f[TAG.package.comment]);
   }
 }
 
-/** Counts of a package by field name, tags 4 to 16. */
+/** The counts of a package, in the order of their tags (from TAG.package.entityCount on). */
 export const PACKAGE_COUNTS = [
   "entityCount",
   "relationCount",
@@ -113,10 +118,10 @@ export class Entity extends Rec {
     return (this.byId ??= new FirstByKey()).upTo(this.attributes, idOf);
   }
   get comment(): string {
-    return str(this.f[2]);
+    return str(this.f[TAG.entity.comment]);
   }
   get stereoType(): string {
-    return str(this.f[3]);
+    return str(this.f[TAG.entity.stereoType]);
   }
 }
 
@@ -138,16 +143,16 @@ abstract class CheckedRec extends Rec implements Checked {
   get mandatory(): boolean {
     return (this.flags & 1) !== 0;
   }
-  get stereoType(): string {
-    return str(this.f[2]);
-  }
-  get comment(): string {
-    return str(this.f[3]);
-  }
 }
 
 export class Attribute extends CheckedRec {
   readonly kind = "attribute";
+  get stereoType(): string {
+    return str(this.f[TAG.attribute.stereoType]);
+  }
+  get comment(): string {
+    return str(this.f[TAG.attribute.comment]);
+  }
   get foreign(): boolean {
     return (this.flags & 2) !== 0;
   }
@@ -158,7 +163,7 @@ export class Attribute extends CheckedRec {
     return (this.flags & 8) !== 0;
   }
   get dataType(): string {
-    return str(this.f[4]);
+    return str(this.f[TAG.attribute.dataType]);
   }
 }
 
@@ -186,10 +191,10 @@ export class Relationship extends Rec {
     super(id);
   }
   get comment(): string {
-    return str(this.f[2]);
+    return str(this.f[TAG.relationship.comment]);
   }
   get parentIdentifier(): string {
-    return str(this.f[6]);
+    return str(this.f[TAG.relationship.parentIdentifier]);
   }
 }
 
@@ -221,7 +226,7 @@ export class Shortcut extends Rec {
     super(id);
   }
   get targetPackagePath(): string {
-    return str(this.f[2]);
+    return str(this.f[TAG.shortcut.targetPackagePath]);
   }
 }
 
@@ -232,7 +237,7 @@ export class Procedure extends Rec {
   }
   /** Highlighted SQL mark-up. */
   get text(): string {
-    return str(this.f[2]);
+    return str(this.f[TAG.procedure.text]);
   }
 }
 
@@ -245,6 +250,12 @@ export class Sequence extends Rec {
 
 export class Column extends CheckedRec {
   readonly kind = "column";
+  get stereoType(): string {
+    return str(this.f[TAG.column.stereoType]);
+  }
+  get comment(): string {
+    return str(this.f[TAG.column.comment]);
+  }
   get foreignKey(): boolean {
     return (this.flags & 2) !== 0;
   }
@@ -255,7 +266,7 @@ export class Column extends CheckedRec {
     return (this.flags & 8) !== 0;
   }
   get dataType(): string {
-    return str(this.f[5]);
+    return str(this.f[TAG.column.dataType]);
   }
 }
 
@@ -275,7 +286,7 @@ export class Trigger extends Rec {
   readonly kind = "trigger";
   /** Highlighted SQL mark-up. */
   get text(): string {
-    return str(this.f[4]);
+    return str(this.f[TAG.trigger.text]);
   }
 }
 
@@ -300,7 +311,7 @@ export class Table extends Rec {
     return (this.byCode ??= new FirstByKey()).upTo(this.columns, codeOf);
   }
   get comment(): string {
-    return str(this.f[3]);
+    return str(this.f[TAG.table.comment]);
   }
 }
 
@@ -316,11 +327,11 @@ export class View extends Rec {
     super(id);
   }
   get comment(): string {
-    return str(this.f[3]);
+    return str(this.f[TAG.view.comment]);
   }
   /** Highlighted SQL mark-up. */
   get sql(): string {
-    return str(this.f[8]);
+    return str(this.f[TAG.view.sql]);
   }
 }
 
@@ -344,7 +355,7 @@ export class Diagram {
   name = "";
   code = "";
   loaded = false;
-  /** Raw default styles of the diagram (field type 10). */
+  /** Raw default styles of the diagram (its field of type DIAGRAM_FIELD.defaults). */
   defaults = "";
   /** Symbol texts by field type, in order of arrival, for readers that come later. */
   pending: [type: number, text: string][] = [];

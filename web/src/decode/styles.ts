@@ -1,5 +1,6 @@
 // Style records of the style block and the font lookup of symbol font styles.
 import { Cursor } from "./cursor";
+import { STYLE } from "./format";
 
 export class FontStyle {
   constructor(
@@ -109,13 +110,13 @@ export function readStyles(c: Cursor, sink: StyleSink): void {
     const h = c.hex(4);
     const r = c.sub(Math.floor(h / 16));
     switch (h % 16) {
-      case 0: {
+      case STYLE.font: {
         const id = r.hex(2);
         const col = color(r);
         keep(sink.fontStyles, id, parseFont(id, col, r.rest()));
         break;
       }
-      case 1: {
+      case STYLE.symbolFont: {
         const s = new SymbolFontStyle(r.hex(3));
         while (!r.done) {
           const role = r.hex(2);
@@ -125,7 +126,7 @@ export function readStyles(c: Cursor, sink: StyleSink): void {
         keep(sink.symbolFontStyles, s.id, s);
         break;
       }
-      case 2: {
+      case STYLE.lineFill: {
         const id = r.hex(2);
         const line = color(r);
         const fill = color(r);
@@ -135,7 +136,7 @@ export function readStyles(c: Cursor, sink: StyleSink): void {
         keep(sink.lineFillStyles, id, new LineFillStyle(id, line, fill, mode, grad, dash));
         break;
       }
-      case 3: {
+      case STYLE.filter: {
         const id = r.hex(2);
         const flags = r.hex(2);
         const codes: number[] = [];

@@ -1,5 +1,6 @@
 // The model tree as a flat list of nodes: packages, their diagrams in name
 // order, their child packages and one node per non-zero object count.
+import { TAG } from "../decode/format";
 import { PACKAGE_COUNTS, type Package } from "../decode/records";
 import type { ModelStore } from "../decode/store";
 import type { LangIndex } from "../shared/lang";
@@ -61,7 +62,7 @@ export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
       if (c && !seen.has(c.id)) walk(c, me);
     }
     PACKAGE_COUNTS.forEach((_, i) => {
-      const n = p.f[4 + i];
+      const n = p.f[TAG.package.entityCount + i];
       if (typeof n !== "number" || n <= 0) return;
       const list = LIST_OF[i];
       add(me, countLabel(i, n, lang), {
