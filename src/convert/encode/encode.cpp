@@ -101,10 +101,10 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
   // The records go straight into the pending block, each behind a header
   // filled in once the record is written.
   EncodedRecord pending;
-  for (const DMObject* member : objects) {
-    if (!member) continue;
+  ForEachPrefetching(objects, [&](const DMObject* member) {
+    if (!member) return;
     const DMObject* o = memberToEncode(*member, target, log);
-    if (!o) continue;
+    if (!o) return;
     const size_t header = pending.reserveHeader(5);
     const int64_t start = pending.length;
     encodeAObject(*o, pending);
@@ -112,7 +112,7 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
     if (length == 0) {  // nothing to write for this one, not even its header
       pending.text.resize(header);
       pending.length = start - 5;
-      continue;
+      return;
     }
     if (length > kMaxRecordLen)
       throw ModelTooLarge("the record of " + describeObject(*o) + " has " + std::to_string(length) +
@@ -122,7 +122,7 @@ void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splitt
       result.addResult(pending.length, kind, Pieces{std::move(pending.text)});
       pending = EncodedRecord{};
     }
-  }
+  });
   // Even with nothing pending the list leaves its (empty) block.
   Pieces pieces;
   if (!pending.empty()) pieces.push_back(std::move(pending.text));

@@ -289,7 +289,7 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
   for (std::string_view list : {"entitySymbols", "linkSymbols"}) {
     // A symbol's record holds the ids of the objects it links to, which
     // lie anywhere in memory.
-    for (DMObject* symbol : diagram.ChildNodes(list)) {
+    ForEachPrefetching<true>(diagram.ChildNodes(list), [&](DMObject* symbol) {
       // Written in place, behind a header filled in once its length is known.
       const size_t header = block.reserveHeader(4);
       const int64_t start = block.length;
@@ -298,13 +298,13 @@ void encodeDiagramObject(DMObject& diagram, EncodeResult& result) {
       if (length == 0) {  // nothing to draw, not even its header
         block.text.resize(header);
         block.length = start - 4;
-        continue;
+        return;
       }
       const int64_t value = length * 32 + symbol->IntProperty("type", 0);
       if (value < 0 || value > 0xFFFF) fitHex(value, 4, "a diagram field of", *symbol);  // throws
       block.patchHex(header, static_cast<uint64_t>(value), 4);
       continuation();
-    }
+    });
   }
   // The end mark: an empty field of its own type.
   diagramField(field::end, "", 0, diagram, block);

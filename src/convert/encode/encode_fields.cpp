@@ -177,8 +177,8 @@ void autoEncode(const DMObject& o, TagNames names, int first, int last, EncodedR
 void autoEncode2(const DMObject& o, TagNames names, std::initializer_list<int> tags, int shift,
                  EncodedRecord& rec) {
   for (const int tag : tags) {
-    for (const DMObject* child : o.ChildNodes(names[static_cast<size_t>(tag)])) {
-      if (!child) continue;
+    ForEachPrefetching(o.ChildNodes(names[static_cast<size_t>(tag)]), [&](const DMObject* child) {
+      if (!child) return;
       // Written in place, its header filled in once its length is known.
       const size_t header = rec.reserveHeader(5);
       const int64_t start = rec.length;
@@ -189,7 +189,7 @@ void autoEncode2(const DMObject& o, TagNames names, std::initializer_list<int> t
                             " has " + std::to_string(length) + " characters, more than " +
                             std::to_string(0xFFFFF >> shift));
       rec.patchHex(header, static_cast<uint64_t>((length << shift) + tag), 5);
-    }
+    });
   }
 }
 

@@ -343,6 +343,78 @@ class DMObject {
   const ObjectList& childNodes(std::string_view name, uint64_t word) const;
 };
 
+// Asks for the memory at p ahead of its use. The compiler's own builtin
+// counts as having no effect, so that a loop of them, or a function made
+// only of them, is optimised away.
+inline void Prefetch(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
+// Starts loading what a pass is about to read of the objects of a list. A
+// pass over thousands of objects spends most of its time waiting on
+// memory, since the objects were made long before and far apart. Asking
+// for an object a few steps ahead lets the waits overlap: its header first,
+// then (once that has arrived) its entries, then the bytes of its texts.
+class ObjectPrefetch {
+ public:
+  static void Header(const DMObject* o) {
+    Prefetch(o);
+    Prefetch(reinterpret_cast<const char*>(o) + sizeof(DMObject) - 1);
+  }
+  static void Entries(const DMObject* o) {
+    lines(o->Properties.begin(), o->Properties.end());
+    lines(o->ChildObject.begin(), o->ChildObject.end());
+  }
+  static void Texts(const DMObject* o) {
+    for (const auto& e : o->Properties)
+      if (const Text* t = std::get_if<Text>(&e.value); t && !t->view.empty())
+        Prefetch(t->view.data());
+  }
+  // The headers of the objects it links to, for a pass that reads them.
+  static void Links(const DMObject* o) {
+    for (const auto& e : o->ChildObject)
+      if (e.value) Prefetch(e.value);
+  }
+  // The start of each of its lists, for a pass that walks its members.
+  static void Lists(const DMObject* o) {
+    for (const auto& e : o->ChildObjects)
+      if (const auto* l = std::get_if<ObjectList>(&e.value); l && !l->empty()) Prefetch(l->data());
+  }
+
+ private:
+  // The lines from begin up to end; an empty map may have no room at all.
+  template <class Entry>
+  static void lines(const Entry* begin, const Entry* end) {
+    if (begin == end) return;
+    const char* p = reinterpret_cast<const char*>(begin);
+    const char* last = reinterpret_cast<const char*>(end) - 1;
+    for (; p < last; p += 64) Prefetch(p);
+    Prefetch(last);
+  }
+};
+
+// Calls f(object) for each object of the list in order, loading the next
+// ones ahead (see ObjectPrefetch). The list must not change while it is
+// walked.
+template <bool kLinks = false, bool kLists = false, class List, class F>
+void ForEachPrefetching(const List& list, F&& f) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 3 < n && list[i + 3]) ObjectPrefetch::Header(list[i + 3]);
+    if (i + 2 < n && list[i + 2]) ObjectPrefetch::Entries(list[i + 2]);
+    if (i + 1 < n && list[i + 1]) {
+      ObjectPrefetch::Texts(list[i + 1]);
+      if constexpr (kLinks) ObjectPrefetch::Links(list[i + 1]);
+      if constexpr (kLists) ObjectPrefetch::Lists(list[i + 1]);
+    }
+    f(list[i]);
+  }
+}
+
 // The default printed form of a value, as the diagnostic dump shows it.
 std::string FormatValue(const Value& v);
 const char* KindName(const Value& v);

@@ -64,16 +64,16 @@ std::string doAfterLoaded_package(DMObject* pkg) {
     // A copy: moving shortcuts adds a list to this package while we walk.
     const std::vector<DMObject*> members = pkg->RawChildNode(row.list);
     int64_t count = 0;
-    for (DMObject* o : members) {
+    ForEachPrefetching<false, true>(members, [&](DMObject* o) {
       o->SetPID(pkg->ID);
       // A shortcut is resolved once, from the package's own shortcut list.
       if (o->Name == "shortcut" && row.list != "shortcuts") {
         pkg->AddChildObject("shortcuts", o);
-        continue;
+        return;
       }
       DoAfterLoaded(o);
       ++count;
-    }
+    });
     if (!row.countName.empty()) pkg->SetProperty(row.countName, count);
   }
   return {};

@@ -243,7 +243,7 @@ void doAfterLoaded_diagram(DMObject* diagram) {
   const std::vector<DMObject*> symbols = diagram->RawChildNode("_symbols");
   SymbolNumbers numbers;
   for (DMObject* symbol : symbols) convertSymbol(*diagram, *symbol, numbers);
-  for (DMObject* symbol : symbols) {
+  ForEachPrefetching(symbols, [&](DMObject* symbol) {
     if (symbol->Name == "EntitySymbol")
       doAfterLoaded_EntitySymbol(*symbol);
     else if (symbol->Name == "LinkSymbol")
@@ -255,7 +255,7 @@ void doAfterLoaded_diagram(DMObject* diagram) {
     else
       diagram->BelongIndex->log("ERROR:diagram doAfterLoad ,unknow:", symbol->Name,
                                 symbol->RawProperty("cid"));
-  }
+  });
 }
 
 }  // namespace vantorel

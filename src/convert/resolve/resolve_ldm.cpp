@@ -17,11 +17,11 @@ int64_t convertCardinality(std::string_view text, const Log& log) {
 
 std::string doAfterLoaded_entity(DMObject* entity) {
   for (std::string_view list : {"identifiers", "attributes"}) {
-    for (DMObject* o : entity->ChildNodes(list)) {
+    ForEachPrefetching(entity->ChildNodes(list), [&](DMObject* o) {
       o->SetPID(entity->ID);
       o->SetChildObject("entity", entity);
       DoAfterLoaded(o);
-    }
+    });
   }
   if (DMObject* primary = getRefObject(entity, "_primaryIdentifier", false)) {
     primary->SetProperty("isPrimary", int64_t{1});

@@ -46,10 +46,10 @@ void resolveTableOnLoad(DMObject* table) {
 std::string doAfterLoaded_table(DMObject* table) {
   const DMIndex& index = *table->BelongIndex;
   for (const MemberList& m : kMemberSteps) {
-    for (DMObject* o : table->ChildNodes(m.list)) {
+    ForEachPrefetching(table->ChildNodes(m.list), [&](DMObject* o) {
       o->SetChildObject("table", table);
       m.step(o);
-    }
+    });
   }
   if (DMObject* key = getRefObject(table, "_primaryKey", false)) {
     key->SetProperty("isPrimary", int64_t{1});
