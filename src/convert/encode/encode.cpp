@@ -11,14 +11,11 @@
 namespace vantorel {
 
 void AppendUpperHex(std::string& out, uint64_t v, int width) {
-  char digits[16];  // a 64-bit value has at most sixteen
-  int n = 0;
-  do {
-    digits[15 - n++] = "0123456789ABCDEF"[v & 0xF];
-    v >>= 4;
-  } while (v);
-  if (width > n) out.append(static_cast<size_t>(width - n), '0');
-  out.append(digits + 16 - n, static_cast<size_t>(n));
+  int n = 1;  // digits that v needs
+  for (uint64_t rest = v >> 4; rest; rest >>= 4) ++n;
+  const size_t end = out.size() + static_cast<size_t>(std::max(width, n));
+  out.resize(end, '0');
+  for (size_t i = end; v; v >>= 4) out[--i] = "0123456789ABCDEF"[v & 0xF];
 }
 
 std::string UpperHex(uint64_t v, int width) {

@@ -107,7 +107,8 @@ struct EncodedRecord {
   }
   // v in `width` upper-case hexadecimal digits at `at`; v must fit.
   void patchHex(size_t at, uint64_t v, int width) {
-    text.replace(at, static_cast<size_t>(width), UpperHex(v, width));
+    for (size_t i = at + static_cast<size_t>(width); i-- > at; v >>= 4)
+      text[i] = "0123456789ABCDEF"[v & 0xF];
   }
 
  private:

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "convert/resolve/resolve.h"
+#include "convert/read/dom_access.h"
 #include "convert/read/tag_tables.h"
 #include "convert/model/utf8.h"
 
@@ -42,8 +43,10 @@ std::string_view toUpper(std::string_view s, std::string& buf) {
   return buf;
 }
 
-bool isCharacterData(pugi::xml_node n) {
-  return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata;
+template <class Dom>
+bool isCharacterData(typename Dom::Node n) {
+  const pugi::xml_node_type type = Dom::type(n);
+  return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
 // The start tag with its attributes: how an element shows in a diagnostic.
@@ -58,6 +61,21 @@ std::string startTag(pugi::xml_node e) {
     s += '"';
   }
   return s + ">";
+}
+
+// The values of the element's first "Id" and first "Ref" attribute, found
+// in one pass; null for one it does not have.
+template <class Dom>
+void idAndRef(typename Dom::Node e, const char*& id, const char*& ref) {
+  id = ref = nullptr;
+  for (typename Dom::Attr a = Dom::firstAttribute(e); Dom::valid(a); a = Dom::next(a)) {
+    const std::string_view n = Dom::name(a);
+    if (n == "Id") {
+      if (!id) id = Dom::value(a);
+    } else if (n == "Ref") {
+      if (!ref) ref = Dom::value(a);
+    }
+  }
 }
 
 // What one spelling of a tag says: its prefix and local name, and what the
@@ -124,8 +142,12 @@ class SpellingTable {
 };
 
 // An object to build is nested in the file, so its element's children and
-// its collections' members are walked recursively, depth-first.
+// its collections' members are walked recursively, depth-first. Dom is one
+// of the two ways of walking the parsed document (dom_access.h).
+template <class Dom>
 class ObjectBuilder {
+  using Node = typename Dom::Node;
+
  public:
   ObjectBuilder(DMIndex& index, std::string& err)
       : index_(index), err_(err), sourceValidUtf8_(index.SourceValidUtf8()) {}
@@ -134,10 +156,10 @@ class ObjectBuilder {
   // that drops whitespace between elements may have lost some of it.
   bool textMayBeIncomplete() const { return textMayBeIncomplete_; }
 
-  DMObject* make(pugi::xml_node e, int depth) { return make(e, tagOf(e.name()), depth); }
+  DMObject* make(Node e, int depth) { return make(e, tagOf(Dom::name(e)), depth); }
 
  private:
-  DMObject* make(pugi::xml_node e, const TagInfo& own, int depth) {
+  DMObject* make(Node e, const TagInfo& own, int depth) {
     if (own.tag.prefix != 'O') {
       err_ = "need O";
       return nullptr;
@@ -153,15 +175,16 @@ class ObjectBuilder {
     // one. Members built below push their own children after these and
     // take them away again.
     const size_t first = children_.size();
-    const pugi::xml_attribute id = e.attribute("Id"), ref = e.attribute("Ref");
+    const char *id, *ref;
+    idAndRef<Dom>(e, id, ref);
     // Room too for the few names an object with an id gains while it is
     // resolved, a diagram symbol more than most.
     size_t properties = (id ? 1 + (own.type->ends_with("Symbol") ? 5 : 2) : 0) + (ref ? 1 : 0);
     const uint32_t serial = ++objects_;
     bool repeats = false;
-    for (pugi::xml_node c = e.first_child(); c; c = c.next_sibling()) {
-      if (c.type() != pugi::node_element) continue;
-      const TagInfo& info = tagOf(c.name());
+    for (Node c = Dom::firstChild(e); Dom::valid(c); c = Dom::next(c)) {
+      if (Dom::type(c) != pugi::node_element) continue;
+      const TagInfo& info = tagOf(Dom::name(c));
       if (info.tag.prefix == 'A' && info.property && !info.property->empty()) {
         properties += info.intProperty ? 2 : 1;
         repeats |= repeatsAName(info, serial);
@@ -172,8 +195,11 @@ class ObjectBuilder {
 
     DMObject* o = index_.NewDMObject(DMIndex::LastingName{*own.type});
     o->Properties.reserve(properties);
-    if (id) o->SetProperty("cid", keptText(id.value()));
-    if (ref) o->SetProperty("ref", keptText(ref.value()));
+    // A symbol is linked to its diagram, its object and its styles while it
+    // is resolved; room for them at once saves growing the list each time.
+    if (id && own.type->ends_with("Symbol")) o->ChildObject.reserve(6);
+    if (id) o->SetProperty("cid", keptText(id));
+    if (ref) o->SetProperty("ref", keptText(ref));
 
     // By index: building a member adds to (and may move) children_.
     for (size_t i = first; i < end; ++i) {
@@ -186,7 +212,7 @@ class ObjectBuilder {
           if (!addCollection(o, c.node, *c.info, depth)) return nullptr;
           break;
         case 'O':
-          index_.log("奇怪的O: ", startTag(c.node));
+          index_.log("奇怪的O: ", startTag(Dom::api(c.node)));
           break;
         default:
           break;
@@ -252,7 +278,7 @@ class ObjectBuilder {
 
   // A name met twice on one object (`repeats`): the later value replaces
   // the earlier.
-  void setAttribute(DMObject* o, pugi::xml_node a, const TagInfo& info, bool repeats) {
+  void setAttribute(DMObject* o, Node a, const TagInfo& info, bool repeats) {
     if (!info.property) {
       index_.log("NOT A:", info.tag.local);
       return;
@@ -277,7 +303,7 @@ class ObjectBuilder {
   }
 
   // False when building a member failed; the error is in err_.
-  bool addCollection(DMObject* o, pugi::xml_node coll, const TagInfo& info, int depth) {
+  bool addCollection(DMObject* o, Node coll, const TagInfo& info, int depth) {
     const std::string_view* list = info.list;
     if (!list) {
       index_.log("NOT C", info.tag.local);
@@ -285,16 +311,16 @@ class ObjectBuilder {
     }
     if (list->empty()) return true;
     std::vector<DMObject*> members;
-    for (pugi::xml_node m = coll.first_child(); m; m = m.next_sibling()) {
-      if (m.type() != pugi::node_element) continue;
-      const TagInfo& member = tagOf(m.name());
+    for (Node m = Dom::firstChild(coll); Dom::valid(m); m = Dom::next(m)) {
+      if (Dom::type(m) != pugi::node_element) continue;
+      const TagInfo& member = tagOf(Dom::name(m));
       if (member.tag.prefix != 'O') continue;
       DMObject* child = make(m, member, depth + 1);
       if (!err_.empty()) return false;
       if (child)
         members.push_back(child);
       else
-        index_.log("WHY?", m.name());
+        index_.log("WHY?", Dom::name(m));
     }
     if (!members.empty()) o->AddChildObjects(*list, members);
     return true;
@@ -305,13 +331,13 @@ class ObjectBuilder {
   // element itself and later pieces (after a CDATA section) as children.
   // A text of one piece is a view of the parsed file; a joined one lives in
   // text_ until the next call.
-  std::string_view elementText(pugi::xml_node a) {
-    pugi::xml_node c = a.first_child();
-    if (!c) return a.value();
+  std::string_view elementText(Node a) {
+    Node c = Dom::firstChild(a);
+    if (!Dom::valid(c)) return Dom::value(a);
     textMayBeIncomplete_ = true;
-    if (!isCharacterData(c)) return a.value();
-    text_.assign(a.value());
-    for (; c && isCharacterData(c); c = c.next_sibling()) text_ += c.value();
+    if (!isCharacterData<Dom>(c)) return Dom::value(a);
+    text_.assign(Dom::value(a));
+    for (; Dom::valid(c) && isCharacterData<Dom>(c); c = Dom::next(c)) text_ += Dom::value(c);
     return text_;
   }
 
@@ -324,7 +350,7 @@ class ObjectBuilder {
   uint32_t objects_ = 0;         // objects begun so far
   // The element children of the objects being built, innermost last.
   struct Child {
-    pugi::xml_node node;
+    Node node;
     const TagInfo* info;  // lives in spellings_
   };
   std::vector<Child> children_;
@@ -351,13 +377,25 @@ pugi::xml_node findModelElement(pugi::xml_node node) {
   return {};
 }
 
-DMObject* BuildObjectTree(pugi::xml_node element, DMIndex& index, std::string& err,
-                            bool* textMayBeIncomplete) {
+namespace {
+
+template <class Dom>
+DMObject* build(pugi::xml_node element, DMIndex& index, std::string& err,
+                bool* textMayBeIncomplete) {
   err.clear();
-  ObjectBuilder builder(index, err);
-  DMObject* o = builder.make(element, 1);
+  ObjectBuilder<Dom> builder(index, err);
+  DMObject* o = builder.make(Dom::of(element), 1);
   if (textMayBeIncomplete) *textMayBeIncomplete = builder.textMayBeIncomplete();
   return o;
+}
+
+}  // namespace
+
+DMObject* BuildObjectTree(pugi::xml_node element, DMIndex& index, std::string& err,
+                          bool* textMayBeIncomplete, DomWalk walk) {
+  if (walk == DomWalk::kRecords && RecordDom::LayoutMatches())
+    return build<RecordDom>(element, index, err, textMayBeIncomplete);
+  return build<ApiDom>(element, index, err, textMayBeIncomplete);
 }
 
 }  // namespace vantorel

@@ -25,7 +25,11 @@ pugi::xml_node findModelElement(pugi::xml_node node);
 // textMayBeIncomplete, when given, tells whether an attribute text that was
 // read came from an element with child nodes (whose whitespace-only pieces
 // a lean parse leaves out).
+// The document is read from pugixml's node records where their layout is
+// known (dom_access.h); kAccessors keeps to the library's accessors, which
+// give the same objects.
+enum class DomWalk { kRecords, kAccessors };
 DMObject* BuildObjectTree(pugi::xml_node element, DMIndex& index, std::string& err,
-                            bool* textMayBeIncomplete = nullptr);
+                          bool* textMayBeIncomplete = nullptr, DomWalk walk = DomWalk::kRecords);
 
 }  // namespace vantorel

@@ -242,7 +242,7 @@ void doAfterLoaded_diagram(DMObject* diagram) {
   // the list: appending the new lists may move the stored one.
   const std::vector<DMObject*> symbols = diagram->RawChildNode("_symbols");
   SymbolNumbers numbers;
-  for (DMObject* symbol : symbols) convertSymbol(*diagram, *symbol, numbers);
+  ForEachPrefetching(symbols, [&](DMObject* symbol) { convertSymbol(*diagram, *symbol, numbers); });
   ForEachPrefetching(symbols, [&](DMObject* symbol) {
     if (symbol->Name == "EntitySymbol")
       doAfterLoaded_EntitySymbol(*symbol);
