@@ -72,7 +72,7 @@ std::string convertOnce(const std::string& path, StageTimes& t) {
   if (!err.empty()) return err;
   auto t1 = Clock::now();
   t.load += std::chrono::duration<double>(t1 - t0).count();
-  err = vantorel::DoAfterLoaded(model.root);
+  err = vantorel::ResolveObject(model.root);
   if (!err.empty()) return err;
   auto t2 = Clock::now();
   t.resolve += std::chrono::duration<double>(t2 - t1).count();

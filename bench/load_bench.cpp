@@ -46,7 +46,7 @@ bool BareParse(const std::string& path) {
 // The converter's first half as an upload runs it; the error, if any.
 std::string loadAndResolve(const std::string& path, LoadedModel& model) {
   std::string err = vantorel::ReadModelFile(path, model, Log::Null());
-  if (err.empty()) err = vantorel::DoAfterLoaded(model.root);
+  if (err.empty()) err = vantorel::ResolveObject(model.root);
   return err;
 }
 

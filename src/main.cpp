@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   }
   ::unsetenv("VANTOREL_PASSWORD");
   if (!startPassword.empty()) {
-    if (GetUserMgr().HasSystemInited()) {
+    if (GetUserMgr().IsSystemInitialized()) {
       out("系统密码早已设置，未使用启动时给出的密码 (the system password is already set; the one given at start was not used)");
     } else if (auto err = GetUserMgr().DoSystemInit(startPassword); !err.empty()) {
       out("程序运行遇到错误6：", err);

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "load failed: %s\n", err.c_str());
     return 1;
   }
-  std::string resolveErr = DoAfterLoaded(model.root);
+  std::string resolveErr = ResolveObject(model.root);
 
   std::map<std::string, int64_t> types;
   model.index->CIDIndex.ForEach(

@@ -32,7 +32,7 @@ ConvertResult run(Read read, const ConvertOptions& options) {
     } else {
       if (!loaded.root || !loaded.index) throw std::runtime_error("no model element");
       if (options.onProgress) options.onProgress(30);
-      if (std::string err = DoAfterLoaded(loaded.root); !err.empty()) {
+      if (std::string err = ResolveObject(loaded.root); !err.empty()) {
         fail(ConvertFailure::Resolve, err, err);
       } else {
         if (options.onProgress) options.onProgress(60);

@@ -18,7 +18,7 @@ std::string LoadModelFile(const std::string& path, ConvertOutput& out, Log log) 
 
 std::string ResolveModel(ConvertOutput& out) {
   if (!out.root) return "no model loaded";
-  return DoAfterLoaded(out.root);
+  return ResolveObject(out.root);
 }
 
 void EncodeModel(ConvertOutput& out) { out.paragraphs = out.index->Encode().convertToModelData(); }

@@ -27,7 +27,7 @@ bool NoCacheFilter(Context& c) {
 }
 
 UserQuestions RegistryQuestions() {
-  return {[] { return GetUserMgr().HasSystemInited(); },
+  return {[] { return GetUserMgr().IsSystemInitialized(); },
           [](int64_t id, const std::string& key) { return GetUserMgr().CheckUser(id, key); }};
 }
 

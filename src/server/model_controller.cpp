@@ -18,7 +18,7 @@ void ModelController::Get(Context& c) {
     DealState state = mgr.GetDealState(dealseq);
     WriteText(c.res, DealStateToJson(state));
     // The first poll that sees the end is the last one the client makes.
-    if (state.Progress == 100) mgr.ReleaseStateMgr(dealseq);
+    if (state.Progress == 100) mgr.ReleaseDealState(dealseq);
     return;
   }
   if (dealseq < 0) return WriteText(c.res, mgr.GetHistory(fileid));

@@ -49,7 +49,7 @@ int64_t MaxUploadBytes() { return maxUploadBytes; }
 
 void UploadController::Get(Context& c) {
   DMModelMgr& mgr = GetMgr();
-  auto record = mgr.GetAHistory(FormInt(c.req, "fileid"), FormInt(c.req, "verseq"));
+  auto record = mgr.FindHistoryRecord(FormInt(c.req, "fileid"), FormInt(c.req, "verseq"));
   if (!record) return WriteStatus(c.res, 503);
   SendDownload(c, mgr.GetUploadDir(), record->LocalFileName, record->FileName);
 }

@@ -172,7 +172,7 @@ std::string DMModelMgr::GetHistory(int64_t id) {
   return it->second->historyString;
 }
 
-std::optional<DMModelHistory> DMModelMgr::GetAHistory(int64_t id, int64_t seq) {
+std::optional<DMModelHistory> DMModelMgr::FindHistoryRecord(int64_t id, int64_t seq) {
   std::lock_guard<std::mutex> g(lock_);
   auto it = modelIndex_.find(id);
   if (it == modelIndex_.end()) return std::nullopt;
@@ -181,7 +181,7 @@ std::optional<DMModelHistory> DMModelMgr::GetAHistory(int64_t id, int64_t seq) {
   return std::nullopt;
 }
 
-int64_t DMModelMgr::NewStateMgr() {
+int64_t DMModelMgr::NewDealState() {
   std::unique_lock<std::shared_mutex> w(stateLock_);
   int64_t seq = ++stateSequence_;
   modelState_[seq] = DealState{kDealRunning, 0, {}};
@@ -201,7 +201,7 @@ void DMModelMgr::UpdateDealState(int64_t seq, int64_t state, int64_t progress, c
   it->second = DealState{state, progress, msg};
 }
 
-void DMModelMgr::ReleaseStateMgr(int64_t seq) {
+void DMModelMgr::ReleaseDealState(int64_t seq) {
   std::unique_lock<std::shared_mutex> w(stateLock_);
   modelState_.erase(seq);
 }

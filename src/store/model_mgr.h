@@ -59,13 +59,13 @@ class DMModelMgr {
   // The model's history as JSON; "[]" when unknown or without records.
   std::string GetHistory(int64_t id);
   // The model's first upload record with this sequence number.
-  std::optional<DMModelHistory> GetAHistory(int64_t id, int64_t seq);
+  std::optional<DMModelHistory> FindHistoryRecord(int64_t id, int64_t seq);
 
   // Progress records of conversions.
-  int64_t NewStateMgr();
+  int64_t NewDealState();
   DealState GetDealState(int64_t seq);
   void UpdateDealState(int64_t seq, int64_t state, int64_t progress, const std::string& msg);
-  void ReleaseStateMgr(int64_t seq);
+  void ReleaseDealState(int64_t seq);
 
   std::string GetUploadDir();
   std::string GetDataDir();

@@ -23,7 +23,7 @@ std::string setupCodeMessage(bool missing, bool chinese) {
 CommandReply SystemCommand(UserMgr& mgr, const SystemRequest& req) {
   CommandReply reply;
   if (req.command == "set") {
-    if (req.passwd.empty() || mgr.HasSystemInited()) return {503, {}, {}};
+    if (req.passwd.empty() || mgr.IsSystemInitialized()) return {503, {}, {}};
     if (!mgr.CheckSetupCode(req.code)) {
       reply.body = "{\"result\":1,\"message\":\"" + setupCodeMessage(req.code.empty(), req.chinese) + "\"}";
       return reply;

@@ -58,7 +58,7 @@ std::string UserMgr::LoadFromFile() {
   return {};
 }
 
-bool UserMgr::HasSystemInited() {
+bool UserMgr::IsSystemInitialized() {
   std::lock_guard<std::mutex> g(lock_);
   return systemInfo_.has_value();
 }

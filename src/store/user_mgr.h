@@ -39,7 +39,7 @@ class UserMgr {
   // Loads users and the system record; returns the error text.
   std::string LoadFromFile();
 
-  bool HasSystemInited();
+  bool IsSystemInitialized();
   // "已经初始化了" when a system password is already set. A successful set
   // retires the setup code and removes its file.
   std::string DoSystemInit(const std::string& passwd);

@@ -93,7 +93,7 @@ TEST(DiagramCorpus, EveryModelConvertsWithOneSymbolPerConvertibleSymbol) {
     ASSERT_EQ(r->error, "");
     // A model in a notation the viewer cannot show is refused with a message
     // for the user; there is nothing to encode then.
-    std::string refusal = DoAfterLoaded(r->model.root);
+    std::string refusal = ResolveObject(r->model.root);
     if (!refusal.empty()) {
       EXPECT_NE(refusal.find("Notation"), std::string::npos) << refusal;
       continue;

@@ -63,7 +63,7 @@ inline std::unique_ptr<Loaded> LoadBody(std::string_view body) { return LoadXml(
 // Loads and runs the post-load walk from the root, as the upload does.
 inline std::unique_ptr<Loaded> LoadAndResolve(std::string_view xml) {
   auto r = LoadXml(xml);
-  if (r->error.empty()) r->resolveError = DoAfterLoaded(r->model.root);
+  if (r->error.empty()) r->resolveError = ResolveObject(r->model.root);
   return r;
 }
 
@@ -79,7 +79,7 @@ inline std::string FixturePath(std::string_view relative) {
 inline std::unique_ptr<Loaded> LoadFile(const std::string& path, bool resolve = true) {
   auto r = std::make_unique<Loaded>();
   r->error = ReadModelFile(path, r->model, r->log());
-  if (resolve && r->error.empty()) r->resolveError = DoAfterLoaded(r->model.root);
+  if (resolve && r->error.empty()) r->resolveError = ResolveObject(r->model.root);
   return r;
 }
 

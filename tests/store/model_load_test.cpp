@@ -43,7 +43,7 @@ TEST_F(ModelLoad, ModelsComeBackWithHistoryAndData) {
   EXPECT_EQ(mgr_->SearchModel(1, "N"), (std::vector<SearchHit>{{5, 1}}));
   // The next upload continues the sequence of the stored history.
   ASSERT_EQ(mgr_->RecordUpload(1, nullptr, "f", "l2", "2", 1, "u"), "");
-  EXPECT_EQ(mgr_->GetAHistory(1, 2)->LocalFileName, "l2");
+  EXPECT_EQ(mgr_->FindHistoryRecord(1, 2)->LocalFileName, "l2");
   std::shared_ptr<DMModel> m;
   EXPECT_EQ(mgr_->NewModel("new", m), "");
   EXPECT_EQ(m->ID, 2);
@@ -119,7 +119,7 @@ TEST_F(ModelLoad, FailedModelWithoutHistoryStillOpens) {
   ASSERT_TRUE(mgr_->FindModel(2));
   EXPECT_EQ(mgr_->GetHistory(2), "[]");
   ASSERT_EQ(mgr_->RecordUpload(2, nullptr, "f", "l", "v", 1, "u"), "");
-  EXPECT_TRUE(mgr_->GetAHistory(2, 1));
+  EXPECT_TRUE(mgr_->FindHistoryRecord(2, 1));
 }
 
 }  // namespace

@@ -100,12 +100,12 @@ TEST_F(ModelRegistry, StateFollowsTheUploads) {
   std::string text;
   EXPECT_EQ(mgr_->GetModelData(id, 5, 0, text), "");
   EXPECT_EQ(text, "Pv5");
-  auto rec = mgr_->GetAHistory(id, 4);
+  auto rec = mgr_->FindHistoryRecord(id, 4);
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->State, 2);
   EXPECT_EQ(rec->LocalFileName, "localv4");
-  EXPECT_FALSE(mgr_->GetAHistory(id, 0));
-  EXPECT_FALSE(mgr_->GetAHistory(99, 1));
+  EXPECT_FALSE(mgr_->FindHistoryRecord(id, 0));
+  EXPECT_FALSE(mgr_->FindHistoryRecord(99, 1));
 }
 
 TEST_F(ModelRegistry, FailedFirstUploadIsStoredWithNullData) {
@@ -197,18 +197,18 @@ TEST_F(ModelRegistry, DeleteRemovesModelUploadsAndFiles) {
 }
 
 TEST_F(ModelRegistry, ProgressRecords) {
-  EXPECT_EQ(mgr_->NewStateMgr(), 1);
-  EXPECT_EQ(mgr_->NewStateMgr(), 2);
+  EXPECT_EQ(mgr_->NewDealState(), 1);
+  EXPECT_EQ(mgr_->NewDealState(), 2);
   EXPECT_EQ(mgr_->GetDealState(1), (DealState{1, 0, ""}));
   mgr_->UpdateDealState(1, 1, 30, "");
   mgr_->UpdateDealState(2, 2, 100, "坏了");
   EXPECT_EQ(DealStateToJson(mgr_->GetDealState(1)), R"({"state":1,"progress":30,"message":""})");
   EXPECT_EQ(DealStateToJson(mgr_->GetDealState(2)), R"({"state":2,"progress":100,"message":"坏了"})");
-  mgr_->ReleaseStateMgr(2);
+  mgr_->ReleaseDealState(2);
   mgr_->UpdateDealState(2, 3, 100, "");  // released: ignored
   EXPECT_EQ(DealStateToJson(mgr_->GetDealState(2)), R"({"state":0,"progress":0,"message":""})");
   EXPECT_EQ(DealStateToJson(mgr_->GetDealState(99)), R"({"state":0,"progress":0,"message":""})");
-  EXPECT_EQ(mgr_->NewStateMgr(), 3) << "ids are never reused";
+  EXPECT_EQ(mgr_->NewDealState(), 3) << "ids are never reused";
 }
 
 TEST_F(ModelRegistry, ShutdownWritesEverythingAcknowledged) {

@@ -72,7 +72,7 @@ TEST_F(SystemCommands, SetNeedsTheSetupCodeAndAnswersInTheReadersLanguage) {
     SCOPED_TRACE(c.code + (c.chinese ? ", Chinese" : ""));
     CommandReply r = SystemCommand(mgr_, {"set", "pw", "", "", c.code, c.chinese});
     ExpectReply(r, {200, c.body}, "refused");
-    EXPECT_FALSE(mgr_.HasSystemInited());
+    EXPECT_FALSE(mgr_.IsSystemInitialized());
   }
   ExpectReply(SystemCommand(mgr_, {"set", "", "", "", "WRONGCODE2"}), {503, ""}, "no password: as before");
   ExpectReply(run("set", "pw"), {200, R"({"result":0})"}, "right code");

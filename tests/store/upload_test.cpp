@@ -145,7 +145,7 @@ TEST_F(Upload, AcceptedUploadIsStoredConvertedAndRecorded) {
   EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
 
   EXPECT_EQ(finished(1), (DealState{kDealDone, 100, ""}));
-  auto rec = models_.GetAHistory(1, 1);
+  auto rec = models_.FindHistoryRecord(1, 1);
   ASSERT_TRUE(rec);
   EXPECT_EQ(rec->LocalFileName, name);
   EXPECT_EQ(rec->FileName, "m.pdm");
@@ -194,7 +194,7 @@ TEST_F(Upload, RefusedRequests) {
   }
   EXPECT_EQ(uploadsStored(), 0u);
   EXPECT_EQ(models_.GetModelList(), R"([{"id":1,"name":"taken","version":"","state":0,"seq":0}])");
-  EXPECT_EQ(models_.NewStateMgr(), 1) << "no progress record was opened";
+  EXPECT_EQ(models_.NewDealState(), 1) << "no progress record was opened";
 }
 
 TEST_F(Upload, StoreFailureLeavesTheNewModelWithoutHistory) {
@@ -256,7 +256,7 @@ TEST_F(Upload, EveryFailingStepEndsInStateTwo) {
     EXPECT_EQ(r.body, R"({"result":0, "fileid":1, "dealseq":1})") << c.what;
     pool_.WaitIdle();
     EXPECT_EQ(models.GetDealState(1), (DealState{kDealFailed, 100, c.message})) << c.what;
-    auto rec = models.GetAHistory(1, 1);
+    auto rec = models.FindHistoryRecord(1, 1);
     EXPECT_EQ(rec.has_value(), c.recorded) << c.what;
     if (rec) {
       EXPECT_EQ(rec->State, 2);
@@ -300,7 +300,7 @@ TEST_F(Upload, RealConverterReportsMalformedXml) {
   EXPECT_EQ(s.Progress, 100);
   EXPECT_EQ(s.Message.rfind("读取bad.pdm到XML解析器失败:", 0), 0u) << s.Message;
   EXPECT_GT(s.Message.size(), std::string("读取bad.pdm到XML解析器失败:").size());
-  ASSERT_TRUE(models_.GetAHistory(1, 1));
+  ASSERT_TRUE(models_.FindHistoryRecord(1, 1));
   EXPECT_EQ(models_.FindModel(1)->ReadVerSeq(), 0);
 }
 
@@ -373,7 +373,7 @@ TEST_F(Upload, CorpusModelsConvertOrAreRefusedCleanly) {
     } else {
       EXPECT_EQ(s.State, kDealFailed) << f;
       EXPECT_EQ(s.Message.find("处理失败"), std::string::npos) << f << ": " << s.Message;
-      EXPECT_FALSE(models_.GetAHistory(n, 1)) << f << ": a refusal adds no record";
+      EXPECT_FALSE(models_.FindHistoryRecord(n, 1)) << f << ": a refusal adds no record";
     }
   }
   EXPECT_GT(converted, n / 2);

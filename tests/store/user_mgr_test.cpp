@@ -146,11 +146,11 @@ TEST_F(UserRegistry, ReloadKeepsUsersAndSkipsAnId) {
 }
 
 TEST_F(UserRegistry, SystemPasswordIsSetOnceAndStoredSalted) {
-  EXPECT_FALSE(mgr_->HasSystemInited());
+  EXPECT_FALSE(mgr_->IsSystemInitialized());
   EXPECT_FALSE(mgr_->CheckSystemPasswd(""));
   EXPECT_EQ(mgr_->DoSystemInit("s3cret"), "");
   EXPECT_EQ(mgr_->DoSystemInit("other"), "已经初始化了");
-  EXPECT_TRUE(mgr_->HasSystemInited());
+  EXPECT_TRUE(mgr_->IsSystemInitialized());
   EXPECT_TRUE(mgr_->CheckSystemPasswd("s3cret"));
   EXPECT_FALSE(mgr_->CheckSystemPasswd("other"));
 
@@ -160,7 +160,7 @@ TEST_F(UserRegistry, SystemPasswordIsSetOnceAndStoredSalted) {
   EXPECT_EQ(sys.find("s3cret"), std::string::npos);
 
   mgr_ = open();
-  EXPECT_TRUE(mgr_->HasSystemInited());
+  EXPECT_TRUE(mgr_->IsSystemInitialized());
   EXPECT_TRUE(mgr_->CheckSystemPasswd("s3cret"));
 }
 

@@ -94,7 +94,7 @@ const DMObject* memberToEncode(const DMObject& o, std::string_view target, const
 void encodeObjectArray(std::span<DMObject* const> objects, int kind, bool splittable,
                        std::string_view target, EncodeResult& result) {
   if (objects.empty()) return;
-  const Log& log = result.BelongIndex->log;
+  const Log& log = result.OwnerIndex->log;
   // The records go straight into the pending block, each behind a header
   // filled in once the record is written.
   EncodedRecord pending;
@@ -149,7 +149,7 @@ void encodePackageObject(const DMObject& package, EncodeResult& result) {
   for (const auto& l : kLists)
     encodeObjectArray(package.ChildNodes(l.list), l.kind, true, l.target, result);
 
-  const Log& log = result.BelongIndex->log;
+  const Log& log = result.OwnerIndex->log;
   for (DMObject* d : package.ChildNodes("diagrams")) {
     if (!d) continue;
     if (d->Name == "diagram")
@@ -164,7 +164,7 @@ void encodePackageObject(const DMObject& package, EncodeResult& result) {
 // records arrive.
 EncodeResult DMIndex::Encode() {
   EncodeResult r;
-  r.BelongIndex = this;
+  r.OwnerIndex = this;
   encodeAllStyles(*styleMgr, r);
   encodeObjectArray(AllPackages, format::block::packages, false, "package", r);
   encodeObjectArray(AllDomains, format::block::domains, true, "domain", r);

@@ -39,7 +39,7 @@ struct EncodeParagraph {
 
 struct EncodeResult {
   std::vector<EncodeParagraph> Result{EncodeParagraph{}};
-  DMIndex* BelongIndex = nullptr;
+  DMIndex* OwnerIndex = nullptr;
 
   // Writes one block (header of 8 digits, then the pieces, `length` code
   // points in all) into the last paragraph; a paragraph that reaches 40960

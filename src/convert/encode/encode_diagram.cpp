@@ -102,7 +102,7 @@ void freePlacement(const DMObject& symbol, const DMObject& rect, EncodedRecord& 
 }  // namespace
 
 std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
-  const Log& log = diagram.BelongIndex->log;
+  const Log& log = diagram.OwnerIndex->log;
   std::string out;
   struct Filter {
     std::string_view key, fallback;
@@ -131,7 +131,7 @@ std::string encodeDiagramObject_DefaultStyle(const DMObject& diagram) {
 }
 
 void encodeDiagramObject_EntitySymbol(DMObject& symbol, EncodedRecord& rec) {
-  const Log& log = symbol.BelongIndex->log;
+  const Log& log = symbol.OwnerIndex->log;
   DMObject* object = symbol.OneChildNode("object");
   DMObject* rect = symbol.OneChildNode("rect");
   if (!object || object->ID == 0 || !rect) {
@@ -200,7 +200,7 @@ void encodeDiagramObject_LinkSymbol(const DMObject& symbol, EncodedRecord& rec) 
 void encodeDiagramObject_FPRegionSymbol(const DMObject& symbol, EncodedRecord& rec) {
   const DMObject* rect = rectOf(symbol);
   if (!rect) {
-    symbol.BelongIndex->log("WARNING: fpregionSymbol, rect is null", symbol.RawProperty("cid"));
+    symbol.OwnerIndex->log("WARNING: fpregionSymbol, rect is null", symbol.RawProperty("cid"));
     return;
   }
   putHex(rec, symbol.IntProperty("ftype", 0), 2, "the shape of", symbol);
@@ -223,7 +223,7 @@ void encodeDiagramObject_FPRegionSymbol(const DMObject& symbol, EncodedRecord& r
 void encodeDiagramObject_FPLineSymbol(const DMObject& symbol, EncodedRecord& rec) {
   const DMObject* rect = rectOf(symbol);
   if (!rect) {
-    symbol.BelongIndex->log("WARNING: fplineSymbol, rect is null", symbol.RawProperty("cid"));
+    symbol.OwnerIndex->log("WARNING: fplineSymbol, rect is null", symbol.RawProperty("cid"));
     symbol.Print();
     return;
   }
@@ -250,7 +250,7 @@ void encodeDiagramObject_Symbol(DMObject& symbol, EncodedRecord& rec) {
   if (symbol.Name == "LinkSymbol") return encodeDiagramObject_LinkSymbol(symbol, rec);
   if (symbol.Name == "FPRegionSymbol") return encodeDiagramObject_FPRegionSymbol(symbol, rec);
   if (symbol.Name == "FPLineSymbol") return encodeDiagramObject_FPLineSymbol(symbol, rec);
-  symbol.BelongIndex->log("ERROR: unknown symbol.Name:", symbol.Name, symbol.RawProperty("cid"));
+  symbol.OwnerIndex->log("ERROR: unknown symbol.Name:", symbol.Name, symbol.RawProperty("cid"));
 }
 
 EncodedRecord encodeDiagramObject_Symbol(DMObject& symbol) {

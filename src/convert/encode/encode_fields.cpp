@@ -46,7 +46,7 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
   if (id < 0) {
     // Only an object whose type has no counter has a negative id; no record
     // carries that id, so the reference is written as the id of nothing.
-    owner.BelongIndex->log("WARNING: id without number written as 0000:", role, "of",
+    owner.OwnerIndex->log("WARNING: id without number written as 0000:", role, "of",
                            describeObject(owner));
     return "0000";
   }
@@ -142,7 +142,7 @@ void encodeValueList(const DMObject& o, int tag, EncodedRecord& rec) {
   if (!v) return;
   const auto* pairs = std::get_if<std::vector<TextPair>>(v);
   if (!pairs) {
-    o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), "listOfValues");
+    o.OwnerIndex->log("WARNING: property type not right,", o.RawProperty("cid"), "listOfValues");
     return;
   }
   std::string entry;
@@ -166,7 +166,7 @@ void autoEncode(const DMObject& o, TagNames names, int first, int last, EncodedR
       } else if (const auto* obj = std::get_if<DMObject*>(v)) {
         if (*obj) encodeIntField(tag, (*obj)->ID, rec);
       } else {
-        o.BelongIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key.name);
+        o.OwnerIndex->log("WARNING: property type not right,", o.RawProperty("cid"), key.name);
       }
     } else if (DMObject* const* child = o.ChildObject.find(key.name, key.word); child && *child) {
       encodeIntField(tag, (*child)->ID, rec);

@@ -66,7 +66,7 @@ void encodeAObject(const DMObject& o, EncodedRecord& rec) {
   };
   auto it = kWriters.find(o.Name);
   if (it == kWriters.end()) {
-    o.BelongIndex->log("ERROR: unknown encode object:", o.Name);
+    o.OwnerIndex->log("ERROR: unknown encode object:", o.Name);
     return;
   }
   it->second(o, rec);

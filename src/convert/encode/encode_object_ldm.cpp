@@ -89,7 +89,7 @@ void encodeAObject_inheritanceLink(const DMObject& o, EncodedRecord& rec) {
   const DMObject* inheritance = o.OneChildNode("inheritance");
   const DMObject* entity = o.OneChildNode("entity");
   if (!inheritance || !entity) {
-    o.BelongIndex->log("WARNING: inheritance, entity is null", o.RawProperty("cid"));
+    o.OwnerIndex->log("WARNING: inheritance, entity is null", o.RawProperty("cid"));
     return;
   }
   encodeObjectID(o, rec);

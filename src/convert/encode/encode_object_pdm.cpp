@@ -36,7 +36,7 @@ void encodeAObject_column(const DMObject& o, EncodedRecord& rec) {
   if (d) {
     autoEncode(o, kTagKeys<kNames>, name, dataType - 1, rec);
     encodeIntField(domain, d->ID, rec);
-    o.BelongIndex->log("DEBUG:::");
+    o.OwnerIndex->log("DEBUG:::");
     d->Print();
     return;
   }

@@ -64,11 +64,11 @@ void DMObject::AddChildObject(std::string_view name, int64_t value) {
 }
 
 void DMObject::KeepsMemory() {
-  if (BelongIndex) BelongIndex->OwnsMemory(this);
+  if (OwnerIndex) OwnerIndex->OwnsMemory(this);
 }
 
 void DMObject::SetText(std::string_view name, std::string_view text) {
-  Properties.set(name, Text(BelongIndex->KeepText(text)));
+  Properties.set(name, Text(OwnerIndex->KeepText(text)));
 }
 
 void DMObject::SetIntArray(PropertyKey key, std::span<const int64_t> items) {
@@ -123,7 +123,7 @@ IntArray DMObject::IntArrayProperty(std::string_view name) const {
   wrongKind(*this, name, "list of integers", KindName(*v));
 }
 
-bool DMObject::GetAObjectOrProperty(std::string_view name, Value& out) const {
+bool DMObject::PropertyOrLink(std::string_view name, Value& out) const {
   if (const Value* v = Properties.find(name)) {
     out = *v;
     return true;
@@ -175,7 +175,7 @@ std::string FormatValue(const Value& v) {
 }
 
 void DMObject::Print() const {
-  const Log& log = BelongIndex->log;
+  const Log& log = OwnerIndex->log;
   if (!log.enabled()) return;  // the values are formatted only to be printed
   log("==DMOBJECT:", Name);
   for (const auto& e : Properties)

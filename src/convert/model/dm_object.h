@@ -262,7 +262,7 @@ class DMObject {
  public:
   // The name must live as long as the object (NewDMObject keeps a copy).
   DMObject(std::string_view name, DMIndex* index, std::pmr::memory_resource* pool)
-      : Name(name), Properties(pool), ChildObjects(pool), ChildObject(pool), BelongIndex(index) {}
+      : Name(name), Properties(pool), ChildObjects(pool), ChildObject(pool), OwnerIndex(index) {}
   DMObject(const DMObject&) = delete;
   DMObject& operator=(const DMObject&) = delete;
 
@@ -272,7 +272,7 @@ class DMObject {
   FlatMap<Value> Properties;
   FlatMap<ChildList> ChildObjects;
   FlatMap<DMObject*> ChildObject;
-  DMIndex* BelongIndex;
+  DMIndex* OwnerIndex;
 
   void SetID(int64_t id) { ID = id; }
   void SetPID(int64_t pid) { PID = pid; }
@@ -308,12 +308,12 @@ class DMObject {
   const std::vector<DMObject*>& ObjsProperty(std::string_view name) const;
   IntArray IntArrayProperty(std::string_view name) const;
   // Properties[name], else ChildObject[name] as an object value.
-  bool GetAObjectOrProperty(std::string_view name, Value& out) const;
+  bool PropertyOrLink(std::string_view name, Value& out) const;
   const Value* FindProperty(PropertyKey key) const { return findProperty(key.name, key.word); }
   bool HasProperty(PropertyKey key) const { return FindProperty(key) != nullptr; }
 
   // A fresh copy of the named list (empty when absent).
-  std::vector<DMObject*> RawChildNode(std::string_view name) const {
+  std::vector<DMObject*> ChildListCopy(std::string_view name) const {
     const ObjectList& l = ChildNodes(name);
     return {l.begin(), l.end()};
   }

@@ -81,12 +81,12 @@ bool parsePointList(std::string_view text, std::vector<int64_t>& out) {
   return true;
 }
 
-void doAfterLoaded_Symbol(DMObject& symbol) {
-  const Log& log = symbol.BelongIndex->log;
+void resolveSymbol(DMObject& symbol) {
+  const Log& log = symbol.OwnerIndex->log;
   std::string_view cid = symbol.RawProperty("cid");
   std::string_view lineColor = symbol.RawProperty("_lineColor");
   if (!lineColor.empty())
-    symbol.SetProperty("lineColor", Text(symbol.BelongIndex->styleMgr->hexColorText(lineColor)));
+    symbol.SetProperty("lineColor", Text(symbol.OwnerIndex->styleMgr->hexColorText(lineColor)));
 
   std::string_view rectText = symbol.RawProperty("_rect");
   if (rectText.empty()) log("WARNING: symbol._rect is null :", cid);
@@ -100,7 +100,7 @@ void doAfterLoaded_Symbol(DMObject& symbol) {
   int64_t x = std::min(sx, ex);
   int64_t m = std::max(sy, ey);
   // A new object: its names are known to be absent.
-  DMObject* rect = symbol.BelongIndex->NewDMObject(DMIndex::LastingName{"rect"});
+  DMObject* rect = symbol.OwnerIndex->NewDMObject(DMIndex::LastingName{"rect"});
   rect->Properties.reserve(6);
   rect->Properties.append(PropertyKey("x"), x);
   rect->Properties.append(PropertyKey("y"), -m);
@@ -134,7 +134,7 @@ void doListOfPoints(DMObject& symbol) {
   std::string_view text = symbol.RawProperty("_listOfPoints");
   // Two numbers a point, one point a closing bracket (and one for the
   // list): sized at once rather than grown a few times for each line.
-  std::vector<int64_t>& points = symbol.BelongIndex->NumberScratch();
+  std::vector<int64_t>& points = symbol.OwnerIndex->NumberScratch();
   points.clear();
   points.reserve(2 * static_cast<size_t>(std::count(text.begin(), text.end(), ')')));
   if (parsePointList(text, points)) symbol.SetIntArray("listOfPoints", points);

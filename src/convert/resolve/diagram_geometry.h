@@ -40,7 +40,7 @@ bool parsePointList(std::string_view text, std::vector<int64_t>& out);
 
 // The geometry shared by every symbol: `lineColor`, `rd` and the `rect`
 // child with `x`, `y`, `w`, `h`, `encodeX`, `encodeY`.
-void doAfterLoaded_Symbol(DMObject& symbol);
+void resolveSymbol(DMObject& symbol);
 // `listOfPoints` of lines and free lines.
 void doListOfPoints(DMObject& symbol);
 

@@ -42,8 +42,8 @@ constexpr PackageList kPackageLists[] = {
     {"shortcuts", ""},
 };
 
-std::string doAfterLoaded_package(DMObject* pkg) {
-  DMIndex& index = *pkg->BelongIndex;
+std::string resolvePackage(DMObject* pkg) {
+  DMIndex& index = *pkg->OwnerIndex;
   index.AddPackage(pkg);
 
   std::string_view options = pkg->RawProperty("optiontext");
@@ -62,7 +62,7 @@ std::string doAfterLoaded_package(DMObject* pkg) {
 
   for (const PackageList& row : kPackageLists) {
     // A copy: moving shortcuts adds a list to this package while we walk.
-    const std::vector<DMObject*> members = pkg->RawChildNode(row.list);
+    const std::vector<DMObject*> members = pkg->ChildListCopy(row.list);
     int64_t count = 0;
     ForEachPrefetching<false, true>(members, [&](DMObject* o) {
       o->SetPID(pkg->ID);
@@ -71,7 +71,7 @@ std::string doAfterLoaded_package(DMObject* pkg) {
         pkg->AddChildObject("shortcuts", o);
         return;
       }
-      DoAfterLoaded(o);
+      ResolveObject(o);
       ++count;
     });
     if (!row.countName.empty()) pkg->SetProperty(row.countName, count);
@@ -79,8 +79,8 @@ std::string doAfterLoaded_package(DMObject* pkg) {
   return {};
 }
 
-std::string doAfterLoaded_shortcut(DMObject* sc) {
-  DMIndex& index = *sc->BelongIndex;
+std::string resolveShortcut(DMObject* sc) {
+  DMIndex& index = *sc->OwnerIndex;
   std::string_view target = sc->RawProperty("targetId");
   if (DMObject* o = index.GetObjectByObjID(target))
     sc->SetChildObject("object", o);
@@ -89,8 +89,8 @@ std::string doAfterLoaded_shortcut(DMObject* sc) {
   return {};
 }
 
-std::string doAfterLoaded_traceLink(DMObject* link) {
-  DMIndex& index = *link->BelongIndex;
+std::string resolveTraceLink(DMObject* link) {
+  DMIndex& index = *link->OwnerIndex;
   struct End {
     std::string_view list, linkName, notFound, missing;
   };
@@ -113,8 +113,8 @@ std::string doAfterLoaded_traceLink(DMObject* link) {
   return {};
 }
 
-std::string doAfterLoaded_domain(DMObject* domain) {
-  DMIndex& index = *domain->BelongIndex;
+std::string resolveDomain(DMObject* domain) {
+  DMIndex& index = *domain->OwnerIndex;
   if (std::string_view values = domain->RawProperty("_listOfValues"); !values.empty())
     domain->SetProperty("listOfValues", convertListOfValues(values, index.log));
   if (std::string_view type = domain->RawProperty("_dataType"); !type.empty())
@@ -123,53 +123,53 @@ std::string doAfterLoaded_domain(DMObject* domain) {
   return {};
 }
 
-std::string doAfterLoaded_sequence(DMObject* seq) {
+std::string resolveSequence(DMObject* seq) {
   if (DMObject* owner = getRefObject(seq, "_owner", false)) seq->SetChildObject("owner", owner);
   return {};
 }
 
-std::string doAfterLoaded_user(DMObject* user) {
-  user->BelongIndex->AddUser(user);
+std::string resolveUser(DMObject* user) {
+  user->OwnerIndex->AddUser(user);
   return {};
 }
 
 std::string diagramStep(DMObject* diagram) {
-  doAfterLoaded_diagram(diagram);
+  resolveDiagram(diagram);
   return {};
 }
 
 const std::unordered_map<std::string_view, Step>& steps() {
   static const std::unordered_map<std::string_view, Step> table = {
-      {"package", doAfterLoaded_package},
-      {"shortcut", doAfterLoaded_shortcut},
-      {"traceLink", doAfterLoaded_traceLink},
-      {"domain", doAfterLoaded_domain},
-      {"sequence", doAfterLoaded_sequence},
-      {"user", doAfterLoaded_user},
+      {"package", resolvePackage},
+      {"shortcut", resolveShortcut},
+      {"traceLink", resolveTraceLink},
+      {"domain", resolveDomain},
+      {"sequence", resolveSequence},
+      {"user", resolveUser},
       {"diagram", diagramStep},
-      {"entity", doAfterLoaded_entity},
-      {"attribute", doAfterLoaded_attribute},
-      {"identifier", doAfterLoaded_identifier},
-      {"relationShip", doAfterLoaded_relationShip},
-      {"relationShipJoin", doAfterLoaded_relationShipJoin},
-      {"inheritance", doAfterLoaded_inheritance},
-      {"inheritanceLink", doAfterLoaded_inheritanceLink},
-      {"table", doAfterLoaded_table},
-      {"view", doAfterLoaded_view},
-      {"reference", doAfterLoaded_reference},
-      {"vreference", doAfterLoaded_vreference},
-      {"procedure", doAfterLoaded_procedure},
+      {"entity", resolveEntity},
+      {"attribute", resolveAttribute},
+      {"identifier", resolveIdentifier},
+      {"relationShip", resolveRelationship},
+      {"relationShipJoin", resolveRelationshipJoin},
+      {"inheritance", resolveInheritance},
+      {"inheritanceLink", resolveInheritanceLink},
+      {"table", resolveTable},
+      {"view", resolveView},
+      {"reference", resolveReference},
+      {"vreference", resolveViewReference},
+      {"procedure", resolveProcedure},
   };
   return table;
 }
 
 }  // namespace
 
-std::string DoAfterLoaded(DMObject* o) {
+std::string ResolveObject(DMObject* o) {
   const auto& table = steps();
   auto it = table.find(o->Name);
   if (it == table.end()) {
-    o->BelongIndex->log("ERROR: doAfterLoaded func not found:", o->Name);
+    o->OwnerIndex->log("ERROR: doAfterLoaded func not found:", o->Name);
     return {};
   }
   return it->second(o);
@@ -180,7 +180,7 @@ void ResolveOnLoad(DMObject* o) {
 }
 
 DMObject* getRefObject(DMObject* o, std::string_view listName, bool warn) {
-  DMIndex& index = *o->BelongIndex;
+  DMIndex& index = *o->OwnerIndex;
   const auto& stubs = o->ChildNodes(listName);
   if (stubs.empty()) {
     if (warn) index.log("WARNING, no ", listName, o->RawProperty("cid"));

@@ -10,7 +10,7 @@ namespace vantorel {
 
 // Runs the resolution step of the object's type; returns the error text
 // addressed to the user (only the package step has one), empty when none.
-std::string DoAfterLoaded(DMObject* o);
+std::string ResolveObject(DMObject* o);
 // Run by the reader on every object right after it is made.
 void ResolveOnLoad(DMObject* o);
 // Resolves the first reference stub of a named list against the cid index.

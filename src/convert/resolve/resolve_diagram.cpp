@@ -59,7 +59,7 @@ constexpr ShapeMap kShapes[] = {
     {78, 36},
 };
 
-StyleMgr& stylesOf(const DMObject& o) { return *o.BelongIndex->styleMgr; }
+StyleMgr& stylesOf(const DMObject& o) { return *o.OwnerIndex->styleMgr; }
 
 // The diagram's default pair for the symbol's type; entry 0 when the type
 // has none.
@@ -78,7 +78,7 @@ void linkRef(DMObject& symbol, std::string_view list, std::string_view link, boo
 
 // Steps 1 to 5, shared by free regions and free lines.
 void freeSymbolStyles(DMObject& symbol, bool isLine) {
-  doAfterLoaded_Symbol(symbol);
+  resolveSymbol(symbol);
   if (isLine) doListOfPoints(symbol);
   StyleMgr& styles = stylesOf(symbol);
   const DMObject* pair = defaultPair(symbol);
@@ -134,7 +134,7 @@ void resolveDiagramStyles(DMObject& diagram) {
   // A copy: the properties set below may move the stored text.
   std::string_view text = diagram.RawProperty("_displayReferences");
   if (text.empty())
-    diagram.BelongIndex->log("WARNING: displayReference is null, diagram:",
+    diagram.OwnerIndex->log("WARNING: displayReference is null, diagram:",
                              diagram.RawProperty("cid"));
   // The registry numbers styles in the order they are first asked for, so
   // this order is part of the output.
@@ -156,7 +156,7 @@ void convertSymbol(DMObject& diagram, DMObject& symbol, SymbolNumbers& numbers) 
   for (const auto& k : kSymbolKinds)
     if (k.typeName == symbol.Name) kind = &k;
   if (!kind) {
-    diagram.BelongIndex->log("WARNING, symbol can not convert:", symbol.RawProperty("cid"));
+    diagram.OwnerIndex->log("WARNING, symbol can not convert:", symbol.RawProperty("cid"));
     return;
   }
   symbol.Name = kind->kind;  // a literal of the table above
@@ -183,8 +183,8 @@ void convertSymbol(DMObject& diagram, DMObject& symbol, SymbolNumbers& numbers) 
 
 }  // namespace
 
-void doAfterLoaded_EntitySymbol(DMObject& symbol) {
-  doAfterLoaded_Symbol(symbol);
+void resolveEntitySymbol(DMObject& symbol) {
+  resolveSymbol(symbol);
   linkRef(symbol, "_object", "object", true);
   linkRef(symbol, "_cloneSymbol", "cloneSymbol", false);
   StyleMgr& styles = stylesOf(symbol);
@@ -199,15 +199,15 @@ void doAfterLoaded_EntitySymbol(DMObject& symbol) {
                                symbol.RawProperty("_gradientEndColor")));
 }
 
-void doAfterLoaded_LinkSymbol(DMObject& symbol) {
-  doAfterLoaded_Symbol(symbol);
+void resolveLinkSymbol(DMObject& symbol) {
+  resolveSymbol(symbol);
   doListOfPoints(symbol);
   linkRef(symbol, "_sourceSymbol", "sourceSymbol", true);
   linkRef(symbol, "_destinationSymbol", "destinationSymbol", true);
   if (DMObject* o = getRefObject(&symbol, "_object", false))
     symbol.SetChildObject("object", o);
   else
-    symbol.BelongIndex->log("WARNING, linkSymbole type:", symbol.IntProperty("type", -1),
+    symbol.OwnerIndex->log("WARNING, linkSymbole type:", symbol.IntProperty("type", -1),
                             "no _object", symbol.RawProperty("cid"));
   const DMObject* pair = defaultPair(symbol);
   symbol.SetChildObject("fontStyle",
@@ -221,7 +221,7 @@ void doAfterLoaded_LinkSymbol(DMObject& symbol) {
   }
 }
 
-void doAfterLoaded_FPRegionSymbol(DMObject& symbol) {
+void resolveFreeRegionSymbol(DMObject& symbol) {
   freeSymbolStyles(symbol, false);
   int64_t ftype = symbol.IntProperty("ftype", 0);
   if (ftype > 18) symbol.SetProperty("ftype", freeShapeNumber(ftype));
@@ -229,31 +229,31 @@ void doAfterLoaded_FPRegionSymbol(DMObject& symbol) {
   if (!text.empty()) {
     bool cut = false;
     std::string shown = freeRegionText(text, &cut);
-    if (cut) symbol.BelongIndex->log("WARNING: text is too long:", symbol.RawProperty("cid"));
+    if (cut) symbol.OwnerIndex->log("WARNING: text is too long:", symbol.RawProperty("cid"));
     symbol.SetText("text", std::move(shown));
   }
 }
 
-void doAfterLoaded_FPLineSymbol(DMObject& symbol) { freeSymbolStyles(symbol, true); }
+void resolveFreeLineSymbol(DMObject& symbol) { freeSymbolStyles(symbol, true); }
 
-void doAfterLoaded_diagram(DMObject* diagram) {
+void resolveDiagram(DMObject* diagram) {
   resolveDiagramStyles(*diagram);
   // Every symbol gets its kind and number before any is resolved. A copy of
   // the list: appending the new lists may move the stored one.
-  const std::vector<DMObject*> symbols = diagram->RawChildNode("_symbols");
+  const std::vector<DMObject*> symbols = diagram->ChildListCopy("_symbols");
   SymbolNumbers numbers;
   ForEachPrefetching(symbols, [&](DMObject* symbol) { convertSymbol(*diagram, *symbol, numbers); });
   ForEachPrefetching(symbols, [&](DMObject* symbol) {
     if (symbol->Name == "EntitySymbol")
-      doAfterLoaded_EntitySymbol(*symbol);
+      resolveEntitySymbol(*symbol);
     else if (symbol->Name == "LinkSymbol")
-      doAfterLoaded_LinkSymbol(*symbol);
+      resolveLinkSymbol(*symbol);
     else if (symbol->Name == "FPRegionSymbol")
-      doAfterLoaded_FPRegionSymbol(*symbol);
+      resolveFreeRegionSymbol(*symbol);
     else if (symbol->Name == "FPLineSymbol")
-      doAfterLoaded_FPLineSymbol(*symbol);
+      resolveFreeLineSymbol(*symbol);
     else
-      diagram->BelongIndex->log("ERROR:diagram doAfterLoad ,unknow:", symbol->Name,
+      diagram->OwnerIndex->log("ERROR:diagram doAfterLoad ,unknow:", symbol->Name,
                                 symbol->RawProperty("cid"));
   });
 }

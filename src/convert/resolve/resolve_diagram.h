@@ -9,15 +9,15 @@
 
 namespace vantorel {
 
-void doAfterLoaded_diagram(DMObject* diagram);
+void resolveDiagram(DMObject* diagram);
 
 // The steps of the diagram step: the diagram's styles, then each symbol's
 // kind and number, then its resolution by kind.
 void resolveDiagramStyles(DMObject& diagram);
-void doAfterLoaded_EntitySymbol(DMObject& symbol);
-void doAfterLoaded_LinkSymbol(DMObject& symbol);
-void doAfterLoaded_FPRegionSymbol(DMObject& symbol);
-void doAfterLoaded_FPLineSymbol(DMObject& symbol);
+void resolveEntitySymbol(DMObject& symbol);
+void resolveLinkSymbol(DMObject& symbol);
+void resolveFreeRegionSymbol(DMObject& symbol);
+void resolveFreeLineSymbol(DMObject& symbol);
 
 // Shape numbers above 18 of free regions, as the client numbers them; 0
 // for a shape it does not draw.

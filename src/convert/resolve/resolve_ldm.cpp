@@ -15,12 +15,12 @@ int64_t convertCardinality(std::string_view text, const Log& log) {
   return 3;
 }
 
-std::string doAfterLoaded_entity(DMObject* entity) {
+std::string resolveEntity(DMObject* entity) {
   for (std::string_view list : {"identifiers", "attributes"}) {
     ForEachPrefetching(entity->ChildNodes(list), [&](DMObject* o) {
       o->SetPID(entity->ID);
       o->SetChildObject("entity", entity);
-      DoAfterLoaded(o);
+      ResolveObject(o);
     });
   }
   if (DMObject* primary = getRefObject(entity, "_primaryIdentifier", false)) {
@@ -31,17 +31,17 @@ std::string doAfterLoaded_entity(DMObject* entity) {
   return {};
 }
 
-std::string doAfterLoaded_identifier(DMObject* identifier) {
-  const DMIndex& index = *identifier->BelongIndex;
+std::string resolveIdentifier(DMObject* identifier) {
+  const DMIndex& index = *identifier->OwnerIndex;
   // Copied: the stubs list and the resolved list live in the same object.
-  for (DMObject* stub : identifier->RawChildNode("_attributes"))
+  for (DMObject* stub : identifier->ChildListCopy("_attributes"))
     if (DMObject* attr = index.GetObjectByCID(stub->RawProperty("ref")))
       identifier->AddChildObject("attrs", attr);
   return {};
 }
 
-std::string doAfterLoaded_attribute(DMObject* attr) {
-  const Log& log = attr->BelongIndex->log;
+std::string resolveAttribute(DMObject* attr) {
+  const Log& log = attr->OwnerIndex->log;
   if (DMObject* domain = getRefObject(attr, "_domain", false)) attr->SetChildObject("domain", domain);
   if (std::string_view values = attr->RawProperty("_listOfValues"); !values.empty())
     attr->SetProperty("listOfValues", convertListOfValues(values, log));
@@ -51,19 +51,19 @@ std::string doAfterLoaded_attribute(DMObject* attr) {
   return {};
 }
 
-std::string doAfterLoaded_relationShip(DMObject* rel) {
-  const Log& log = rel->BelongIndex->log;
+std::string resolveRelationship(DMObject* rel) {
+  const Log& log = rel->OwnerIndex->log;
   if (DMObject* e = getRefObject(rel, "_object1", true)) rel->SetChildObject("entity1", e);
   if (DMObject* e = getRefObject(rel, "_object2", true)) rel->SetChildObject("entity2", e);
   if (DMObject* id = getRefObject(rel, "_parentIdentifier", false))
     rel->SetChildObject("parentIdentifier", id);
-  for (DMObject* join : rel->ChildNodes("joins")) DoAfterLoaded(join);
+  for (DMObject* join : rel->ChildNodes("joins")) ResolveObject(join);
   rel->SetProperty("cardinality1", convertCardinality(rel->RawProperty("_cardinality1"), log));
   rel->SetProperty("cardinality2", convertCardinality(rel->RawProperty("_cardinality2"), log));
   return {};
 }
 
-std::string doAfterLoaded_relationShipJoin(DMObject* join) {
+std::string resolveRelationshipJoin(DMObject* join) {
   if (DMObject* a = getRefObject(join, "_object1", true)) {
     join->SetChildObject("attr1", a);
     join->SetProperty("attrname1", Text(a->RawProperty("name")));
@@ -76,12 +76,12 @@ std::string doAfterLoaded_relationShipJoin(DMObject* join) {
   return {};
 }
 
-std::string doAfterLoaded_inheritance(DMObject* inh) {
+std::string resolveInheritance(DMObject* inh) {
   if (DMObject* e = getRefObject(inh, "_parentEntity", true)) inh->SetChildObject("entity", e);
   return {};
 }
 
-std::string doAfterLoaded_inheritanceLink(DMObject* link) {
+std::string resolveInheritanceLink(DMObject* link) {
   if (DMObject* i = getRefObject(link, "_object1", true)) link->SetChildObject("inheritance", i);
   if (DMObject* e = getRefObject(link, "_object2", true)) link->SetChildObject("entity", e);
   return {};

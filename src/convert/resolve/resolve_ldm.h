@@ -12,13 +12,13 @@
 namespace vantorel {
 
 // Each step returns the error text addressed to the user; these never fail.
-std::string doAfterLoaded_entity(DMObject* entity);
-std::string doAfterLoaded_identifier(DMObject* identifier);
-std::string doAfterLoaded_attribute(DMObject* attribute);
-std::string doAfterLoaded_relationShip(DMObject* relationShip);
-std::string doAfterLoaded_relationShipJoin(DMObject* join);
-std::string doAfterLoaded_inheritance(DMObject* inheritance);
-std::string doAfterLoaded_inheritanceLink(DMObject* link);
+std::string resolveEntity(DMObject* entity);
+std::string resolveIdentifier(DMObject* identifier);
+std::string resolveAttribute(DMObject* attribute);
+std::string resolveRelationship(DMObject* relationShip);
+std::string resolveRelationshipJoin(DMObject* join);
+std::string resolveInheritance(DMObject* inheritance);
+std::string resolveInheritanceLink(DMObject* link);
 
 // "0,1" 0, "0,n" 1, "1,1" 2, "1,n" 3 (or the UML forms); anything else is
 // reported and counts as 3.

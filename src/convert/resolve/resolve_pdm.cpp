@@ -20,10 +20,10 @@ struct MemberList {
 };
 // The table's own members are resolved here, not through the dispatcher.
 constexpr MemberList kMemberSteps[] = {
-    {"columns", doAfterLoaded_column},
-    {"keys", doAfterLoaded_key},
-    {"indexes", doAfterLoaded_index},
-    {"triggers", doAfterLoaded_trigger},
+    {"columns", resolveColumn},
+    {"keys", resolveKey},
+    {"indexes", resolveIndex},
+    {"triggers", resolveTrigger},
 };
 
 // Long texts are cut to keep records small; the cut falls back to the last
@@ -43,8 +43,8 @@ void resolveTableOnLoad(DMObject* table) {
     for (DMObject* o : table->ChildNodes(list)) o->SetChildObject("table", table);
 }
 
-std::string doAfterLoaded_table(DMObject* table) {
-  const DMIndex& index = *table->BelongIndex;
+std::string resolveTable(DMObject* table) {
+  const DMIndex& index = *table->OwnerIndex;
   for (const MemberList& m : kMemberSteps) {
     ForEachPrefetching(table->ChildNodes(m.list), [&](DMObject* o) {
       o->SetChildObject("table", table);
@@ -56,14 +56,14 @@ std::string doAfterLoaded_table(DMObject* table) {
     for (DMObject* col : key->ChildNodes("columns")) col->SetProperty("primaryKey", int64_t{1});
   }
   // These entries are looked up by their own id, not by the id they name.
-  for (DMObject* stub : table->RawChildNode("_procedures"))
+  for (DMObject* stub : table->ChildListCopy("_procedures"))
     if (DMObject* proc = index.GetObjectByCID(stub->RawProperty("cid")))
       table->AddChildObject("procedures", proc);
   return {};
 }
 
-std::string doAfterLoaded_column(DMObject* column) {
-  const Log& log = column->BelongIndex->log;
+std::string resolveColumn(DMObject* column) {
+  const Log& log = column->OwnerIndex->log;
   if (DMObject* d = getRefObject(column, "_domain", false)) column->SetChildObject("domain", d);
   if (DMObject* s = getRefObject(column, "_sequence", false)) column->SetChildObject("sequence", s);
   if (std::string_view values = column->RawProperty("_listOfValues"); !values.empty())
@@ -74,10 +74,10 @@ std::string doAfterLoaded_column(DMObject* column) {
   return {};
 }
 
-std::string doAfterLoaded_key(DMObject* key) {
-  const DMIndex& index = *key->BelongIndex;
+std::string resolveKey(DMObject* key) {
+  const DMIndex& index = *key->OwnerIndex;
   // Copied: the stubs list and the resolved list live in the same object.
-  for (DMObject* stub : key->RawChildNode("_columns")) {
+  for (DMObject* stub : key->ChildListCopy("_columns")) {
     std::string_view ref = stub->RawProperty("ref");
     if (DMObject* col = index.GetObjectByCID(ref))
       key->AddChildObject("columns", col);
@@ -87,33 +87,33 @@ std::string doAfterLoaded_key(DMObject* key) {
   return {};
 }
 
-std::string doAfterLoaded_index(DMObject* index) {
+std::string resolveIndex(DMObject* index) {
   linkOwnerAsUser(index);
   return {};
 }
 
-std::string doAfterLoaded_trigger(DMObject* trigger) {
+std::string resolveTrigger(DMObject* trigger) {
   linkOwnerAsUser(trigger);
   if (std::string_view text = trigger->RawProperty("text"); text.size() > kTriggerTextLimit)
     trigger->SetText("text", std::string(Utf8CutBytes(text, kTriggerTextKept)) + "......");
   return {};
 }
 
-std::string doAfterLoaded_procedure(DMObject* procedure) {
+std::string resolveProcedure(DMObject* procedure) {
   linkOwnerAsUser(procedure);
   return {};
 }
 
-std::string doAfterLoaded_view(DMObject* view) {
+std::string resolveView(DMObject* view) {
   if (DMObject* owner = getRefObject(view, "_owner", false)) view->SetChildObject("owner", owner);
   if (view->RawProperty("sql").empty()) view->SetProperty("sql", Text(view->RawProperty("_sql")));
   return {};
 }
 
-std::string doAfterLoaded_reference(DMObject* ref) {
+std::string resolveReference(DMObject* ref) {
   ref->SetProperty("cardinality",
-                   convertCardinality(ref->RawProperty("_cardinality"), ref->BelongIndex->log));
-  for (DMObject* join : ref->ChildNodes("joins")) doAfterLoaded_referenceJoin(join);
+                   convertCardinality(ref->RawProperty("_cardinality"), ref->OwnerIndex->log));
+  for (DMObject* join : ref->ChildNodes("joins")) resolveReferenceJoin(join);
   if (DMObject* t = getRefObject(ref, "_object1", true)) ref->SetChildObject("ptable", t);
   if (DMObject* t = getRefObject(ref, "_object2", true)) ref->SetChildObject("ctable", t);
   if (DMObject* key = getRefObject(ref, "_parentKey", false)) {
@@ -123,7 +123,7 @@ std::string doAfterLoaded_reference(DMObject* ref) {
   return {};
 }
 
-std::string doAfterLoaded_referenceJoin(DMObject* join) {
+std::string resolveReferenceJoin(DMObject* join) {
   DMObject* col1 = getRefObject(join, "_object1", true);
   DMObject* col2 = getRefObject(join, "_object2", true);
   if (col1) {
@@ -140,14 +140,14 @@ std::string doAfterLoaded_referenceJoin(DMObject* join) {
   return {};
 }
 
-std::string doAfterLoaded_vreference(DMObject* vref) {
+std::string resolveViewReference(DMObject* vref) {
   if (DMObject* t = getRefObject(vref, "_pvtable", true)) vref->SetChildObject("pvtable", t);
   if (DMObject* t = getRefObject(vref, "_pctable", true)) vref->SetChildObject("pctable", t);
-  for (DMObject* join : vref->ChildNodes("joins")) doAfterLoaded_vreferenceJoin(join);
+  for (DMObject* join : vref->ChildNodes("joins")) resolveViewReferenceJoin(join);
   return {};
 }
 
-std::string doAfterLoaded_vreferenceJoin(DMObject* join) {
+std::string resolveViewReferenceJoin(DMObject* join) {
   if (DMObject* c = getRefObject(join, "_column1", true)) {
     join->SetChildObject("column1", c);
     join->SetProperty("columncode1", Text(c->RawProperty("code")));

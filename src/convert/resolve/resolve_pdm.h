@@ -13,16 +13,16 @@ namespace vantorel {
 void resolveTableOnLoad(DMObject* table);
 
 // Each step returns the error text addressed to the user; these never fail.
-std::string doAfterLoaded_table(DMObject* table);
-std::string doAfterLoaded_column(DMObject* column);
-std::string doAfterLoaded_key(DMObject* key);
-std::string doAfterLoaded_index(DMObject* index);
-std::string doAfterLoaded_trigger(DMObject* trigger);
-std::string doAfterLoaded_procedure(DMObject* procedure);
-std::string doAfterLoaded_view(DMObject* view);
-std::string doAfterLoaded_reference(DMObject* reference);
-std::string doAfterLoaded_referenceJoin(DMObject* join);
-std::string doAfterLoaded_vreference(DMObject* vreference);
-std::string doAfterLoaded_vreferenceJoin(DMObject* join);
+std::string resolveTable(DMObject* table);
+std::string resolveColumn(DMObject* column);
+std::string resolveKey(DMObject* key);
+std::string resolveIndex(DMObject* index);
+std::string resolveTrigger(DMObject* trigger);
+std::string resolveProcedure(DMObject* procedure);
+std::string resolveView(DMObject* view);
+std::string resolveReference(DMObject* reference);
+std::string resolveReferenceJoin(DMObject* join);
+std::string resolveViewReference(DMObject* vreference);
+std::string resolveViewReferenceJoin(DMObject* join);
 
 }  // namespace vantorel

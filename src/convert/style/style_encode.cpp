@@ -92,7 +92,7 @@ std::string encodeAStyleKey_LineFillStyle(const DMObject& style) {
   return lineFillStyleKey(style.RawProperty("lineColor"), style.RawProperty("fillColor"),
                           style.IntProperty("gradientFillMode", 0),
                           style.RawProperty("gradientEndColor"), style.IntProperty("dashType", 1),
-                          style.BelongIndex->log);
+                          style.OwnerIndex->log);
 }
 
 std::string encodeAStyleKey_EntityFilterStyle(const DMObject& style) {

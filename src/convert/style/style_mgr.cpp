@@ -25,12 +25,12 @@ void StyleMgr::initDefault() {
   // 2, font 1, symbol font 1. Diagrams without preferences fall back on them.
   lineFillStyleFor("000000", "FFFFFF", 1, 0, "FFFFFF");
 
-  DMObject* entity = BelongIndex->NewDMObject("EntityFilterStyle");
+  DMObject* entity = OwnerIndex->NewDMObject("EntityFilterStyle");
   entity->SetProperty("attributes", int64_t{1});
   for (int64_t code : {0, 4, 61, 62}) entity->AddChildObject("attributesColumns", code);
   addEntityFilterStyle(entity);
 
-  DMObject* table = BelongIndex->NewDMObject("TableFilterStyle");
+  DMObject* table = OwnerIndex->NewDMObject("TableFilterStyle");
   table->SetProperty("displayName", int64_t{1});
   for (int64_t code : {0, 5, 61, 62}) table->AddChildObject("columnsColumns", code);
   addTableFilterStyle(table);
@@ -47,7 +47,7 @@ DMObject* StyleMgr::appendStyle(DMObject* style, const std::string& key,
                                 const char* message) {
   if (list.size() >= limit) {
     ++diagnostics_;
-    BelongIndex->log(message);
+    OwnerIndex->log(message);
     return list.back();
   }
   list.push_back(style);
@@ -91,7 +91,7 @@ DMObject* StyleMgr::addTableFilterStyle(DMObject* style) {
 
 std::string_view StyleMgr::hexColorText(std::string_view bgr) {
   auto [it, fresh] = hexColors_.try_emplace(std::string(bgr));
-  if (fresh) it->second = BelongIndex->KeepText(convertBGRTo16Color(bgr));
+  if (fresh) it->second = OwnerIndex->KeepText(convertBGRTo16Color(bgr));
   return it->second;
 }
 
@@ -103,7 +103,7 @@ DMObject* StyleMgr::fontStyleFor(std::string color, std::string font) {
   std::string key = fontStyleKey(color, font);
   auto it = fontStyleUQ.find(key);
   if (it != fontStyleUQ.end()) return it->second;
-  DMObject* style = BelongIndex->NewDMObject("FontStyle");
+  DMObject* style = OwnerIndex->NewDMObject("FontStyle");
   style->SetText("color", std::move(color));
   style->SetText("font", std::move(font));
   style->SetText("_encodeKey", key);
@@ -116,7 +116,7 @@ DMObject* StyleMgr::symbolFontStyleFor(const std::array<DMObject*, 19>& fonts) {
   for (DMObject* f : fonts) key += encodeAStyleKey(*f);
   auto it = symbolFontStyleUQ.find(key);
   if (it != symbolFontStyleUQ.end()) return it->second;
-  DMObject* style = BelongIndex->NewDMObject("SymbolFontStyle");
+  DMObject* style = OwnerIndex->NewDMObject("SymbolFontStyle");
   for (DMObject* f : fonts) style->AddChildObject("fontStyles", f);
   style->SetText("_encodeKey", key);
   return appendStyle(style, key, mSymbolFontStyles, kMaxSymbolFontStyles, symbolFontStyleUQ,
@@ -127,10 +127,10 @@ DMObject* StyleMgr::lineFillStyleFor(std::string lineColor, std::string fillColo
                                      int64_t dashType, int64_t gradientFillMode,
                                      std::string gradientEndColor) {
   std::string key = lineFillStyleKey(lineColor, fillColor, gradientFillMode, gradientEndColor,
-                                     dashType, BelongIndex->log);
+                                     dashType, OwnerIndex->log);
   auto it = lineFillStyleUQ.find(key);
   if (it != lineFillStyleUQ.end()) return it->second;
-  DMObject* style = BelongIndex->NewDMObject("LineFillStyle");
+  DMObject* style = OwnerIndex->NewDMObject("LineFillStyle");
   style->SetText("lineColor", std::move(lineColor));
   style->SetText("fillColor", std::move(fillColor));
   style->SetProperty("dashType", dashType);

@@ -39,7 +39,7 @@ inline constexpr size_t kMaxFilterStyles = 255;
 
 class StyleMgr {
  public:
-  explicit StyleMgr(DMIndex* index) : BelongIndex(index) {}
+  explicit StyleMgr(DMIndex* index) : OwnerIndex(index) {}
   StyleMgr(const StyleMgr&) = delete;
   StyleMgr& operator=(const StyleMgr&) = delete;
 
@@ -54,7 +54,7 @@ class StyleMgr {
   std::unordered_map<std::string, DMObject*> lineFillStyleUQ;
   std::unordered_map<std::string, DMObject*> entityFilterStyleUQ;
   std::unordered_map<std::string, DMObject*> tableFilterStyleUQ;
-  DMIndex* BelongIndex;
+  DMIndex* OwnerIndex;
 
   // Registers the five defaults the rest of the conversion relies on.
   void initDefault();

@@ -54,7 +54,7 @@ const ObjectList& slotFonts(const DMObject* symbolFontStyle) {
 std::vector<DMObject*> StyleMgr::getDefaultFCLFStyle(std::string_view text) {
   std::vector<DMObject*> pairs(kDefaultPairCount, nullptr);
   auto makePair = [this](DMObject* fonts, DMObject* lineFill) {
-    DMObject* pair = BelongIndex->NewDMObject("FCLFStyle");
+    DMObject* pair = OwnerIndex->NewDMObject("FCLFStyle");
     pair->SetChildObject("symbolFontStyle", fonts);
     pair->SetChildObject("lineFillStyle", lineFill);
     return pair;
@@ -78,7 +78,7 @@ std::vector<DMObject*> StyleMgr::getDefaultFCLFStyle(std::string_view text) {
 }
 
 DMObject* StyleMgr::_getDefaultLFStyle(std::string_view section, std::string_view sectionKey) {
-  const Log& log = BelongIndex->log;
+  const Log& log = OwnerIndex->log;
   std::string fill = sectionColor(section, "Brush color=",
                                   "WARNING Brush color= format error in section ", sectionKey, log);
   int64_t mode = DecimalOrZero(prefValue(section, "Brush gradient mode="));
@@ -130,7 +130,7 @@ DMObject* StyleMgr::_getDefaultFCStyle(std::string_view section) {
     std::string color = _convertRGBStrTo16Color1(colorText);
     if (color.empty()) color = _convertRGBStrTo16Color(colorText);
     if (color.empty()) {
-      BelongIndex->log("STYLE WARNING: Font color not right, set to 111111:", colorText);
+      OwnerIndex->log("STYLE WARNING: Font color not right, set to 111111:", colorText);
       color = "111111";
     }
     fonts[i] = fontStyleFor(std::move(color), std::move(font));
@@ -163,7 +163,7 @@ DMObject* StyleMgr::getSymbolFontStyle2(std::string_view fontList, const DMObjec
     size_t blank = value.find(' ');
     if (blank == std::string::npos) {
       ++diagnostics_;
-      BelongIndex->log("STYLE WARNING: fontstr format wrong:", value);
+      OwnerIndex->log("STYLE WARNING: fontstr format wrong:", value);
       fonts[i] = defaults[i];
       continue;
     }

@@ -167,7 +167,7 @@ void readSymbolLayout(DMObject& filter, std::string_view listName, std::string_v
 
 DMObject* StyleMgr::getEntityFilterStyle(std::string_view text) {
   if (text.empty()) return mEntityFilterStyles.front();
-  DMObject* style = BelongIndex->NewDMObject("EntityFilterStyle");
+  DMObject* style = OwnerIndex->NewDMObject("EntityFilterStyle");
   if (prefOn(text, "Entity.Stereotype=", "EnttStrn=")) style->SetProperty("stereotype", int64_t{1});
   if (prefOn(text, "Entity.Attributes=", "EnttAttr=")) style->SetProperty("attributes", int64_t{1});
   if (prefOn(text, "Entity.Identifiers=", "EnttCIdf="))
@@ -179,12 +179,12 @@ DMObject* StyleMgr::getEntityFilterStyle(std::string_view text) {
                LayoutCollection::Attributes,
                {{"EnttKeyI=", 61}, {"EnttDttp=", 4}, {"EnttDomn=", 16}, {"EnttMand=", 62},
                 {"PentStrn=", 2}}},
-              *BelongIndex);
+              *OwnerIndex);
   return addEntityFilterStyle(style);
 }
 
 DMObject* StyleMgr::getTableFilterStyle(std::string_view text) {
-  DMObject* style = BelongIndex->NewDMObject("TableFilterStyle");
+  DMObject* style = OwnerIndex->NewDMObject("TableFilterStyle");
   if (prefOn(text, "Table.Stereotype=", "TablStrn=")) style->SetProperty("stereotype", int64_t{1});
   if (emptyOrYes(prefValue(text, "Table.DisplayName=")))
     style->SetProperty("displayName", int64_t{1});
@@ -198,12 +198,12 @@ DMObject* StyleMgr::getTableFilterStyle(std::string_view text) {
                LayoutCollection::Columns,
                {{"ColnDttp=", 5}, {"ColnDomn=", 16}, {"ColnKey=", 61}, {"ColnMand=", 62},
                 {"ColnStrn=", 2}}},
-              *BelongIndex);
+              *OwnerIndex);
   return addTableFilterStyle(style);
 }
 
 DMObject* StyleMgr::getViewFilterStyle(std::string_view text) {
-  DMObject* style = BelongIndex->NewDMObject("TableFilterStyle");
+  DMObject* style = OwnerIndex->NewDMObject("TableFilterStyle");
   if (prefOn(text, "View.Stereotype=", "ViewStrn=")) style->SetProperty("stereotype", int64_t{1});
   if (emptyOrYes(prefValue(text, "View.DisplayName=")))
     style->SetProperty("displayName", int64_t{1});
@@ -215,7 +215,7 @@ DMObject* StyleMgr::getViewFilterStyle(std::string_view text) {
   readColumns(*style, text,
               {"columnsColumns", "View.Columns._Columns=", "View_SymbolLayout=",
                LayoutCollection::Columns, {{"", 1}}},
-              *BelongIndex);
+              *OwnerIndex);
   return addTableFilterStyle(style);
 }
 

@@ -111,7 +111,7 @@ struct HandDiagram {
   }
   std::vector<std::string> encode() {
     EncodeResult r;
-    r.BelongIndex = s.index.get();
+    r.OwnerIndex = s.index.get();
     encodeDiagramObject(*diagram, r);
     return r.convertToModelData();
   }
@@ -225,7 +225,7 @@ TEST(DiagramBlocks, LargeDiagramContinuesOverParagraphs) {
     box->SetChildObject("rect", h.rect(10, 10));
   }
   EncodeResult r;
-  r.BelongIndex = h.s.index.get();
+  r.OwnerIndex = h.s.index.get();
   r.addResult(40000, 0, {std::string(40000, 'x')});  // the paragraph is nearly full already
   encodeDiagramObject(*h.diagram, r);
   // The filler block is no record list, so read only the diagram frames.
@@ -257,7 +257,7 @@ TEST(DiagramBlocks, WhatDoesNotFitFailsTheConversion) {
   DMObject* line = h.symbol("LinkSymbol", 1, 13, "linkSymbols");
   line->SetIntArray("listOfPoints", std::vector<int64_t>(600, 1));
   EncodeResult r;
-  r.BelongIndex = h.s.index.get();
+  r.OwnerIndex = h.s.index.get();
   try {
     encodeDiagramObject(*h.diagram, r);
     FAIL() << "a point list of 600 values fitted";
@@ -296,7 +296,7 @@ TEST(DiagramBlocks, WhatDoesNotFitFailsTheConversion) {
   poly->SetChildObject("rect", h3.rect(1, 1));
   poly->SetText("sourceText", std::string(2100, 'a'));
   r = EncodeResult{};
-  r.BelongIndex = h3.s.index.get();
+  r.OwnerIndex = h3.s.index.get();
   EXPECT_THROW(encodeDiagramObject(*h3.diagram, r), ModelTooLarge);
 }
 

@@ -22,7 +22,7 @@ using testing::TestModel;
 std::vector<std::string> encodeList(TestModel& m, const std::vector<DMObject*>& objs, int kind,
                                     std::string_view target) {
   EncodeResult r;
-  r.BelongIndex = m.index.get();
+  r.OwnerIndex = m.index.get();
   encodeObjectArray(objs, kind, true, target, r);
   return r.convertToModelData();
 }
@@ -162,7 +162,7 @@ TEST(EncodeFraming, ValuesThatDoNotFitFailTheConversion) {
     TestModel m;
     DMObject* o = c.build(m);
     EncodeResult r;
-    r.BelongIndex = m.index.get();
+    r.OwnerIndex = m.index.get();
     try {
       encodeObjectArray(std::vector<DMObject*>{o}, 2, true, o->Name, r);
       ADD_FAILURE() << c.what << ": no failure";
@@ -221,7 +221,7 @@ TEST(EncodeFraming, SplittableListsFillParagraphsNonSplittableStayWhole) {
     for (int i = 1; i <= 150; ++i)
       users.push_back(m.make("user", i, {{"name", T(std::string(1000, 'a' + i % 26))}}));
     EncodeResult r;
-    r.BelongIndex = m.index.get();
+    r.OwnerIndex = m.index.get();
     encodeObjectArray(users, 10, splittable, "user", r);
     auto data = r.convertToModelData();
     FrameSummary sum;
@@ -242,7 +242,7 @@ TEST(EncodeFraming, SplittableListsFillParagraphsNonSplittableStayWhole) {
 TEST(EncodeFraming, ListsWithoutRecordsWriteAnEmptyBlockOrNothing) {
   TestModel m;
   EncodeResult r;
-  r.BelongIndex = m.index.get();
+  r.OwnerIndex = m.index.get();
   encodeObjectArray({}, 10, true, "user", r);                        // no list: nothing
   DMObject* lonely = m.make("relationShip", 4, {{"name", T("R")}});  // no entities: no record
   encodeObjectArray(std::vector<DMObject*>{lonely}, 4, true, "relationShip", r);

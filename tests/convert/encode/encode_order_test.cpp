@@ -114,7 +114,7 @@ TEST(EncodeOrder, MembersThatAreNotWhatTheListHolds) {
   DMObject* dangling = m.make("shortcut", 5, {{"cid", T("s5")}});
 
   EncodeResult r;
-  r.BelongIndex = m.index.get();
+  r.OwnerIndex = m.index.get();
   encodeObjectArray(std::vector<DMObject*>{table, toEntity, toTable, dangling}, 2, true, "entity", r);
   auto data = r.convertToModelData();
   // Only the shortcut's target entity is written, under its own id.
@@ -131,7 +131,7 @@ TEST(EncodeOrder, PackageDiagramListMembers) {
   p->AddChildObject("diagrams", m.make("diagram", 2));
   p->AddChildObject("diagrams", m.make("shortcut", 3));
   EncodeResult r;
-  r.BelongIndex = m.index.get();
+  r.OwnerIndex = m.index.get();
   encodePackageObject(*p, r);
   // A shortcut is passed over silently.
   EXPECT_FALSE(m.logged("WARNING:diagrams not diagram and shotcut"));

@@ -98,7 +98,7 @@ TEST(DMObjectAccessors, AbsentValuesGiveDefaultsOtherKindsThrow) {
   DMObject* o = index->NewDMObject("column");
   EXPECT_EQ(o->IntProperty("dashType", -2), -2);
   EXPECT_EQ(o->RawProperty("name"), "");
-  EXPECT_TRUE(o->RawChildNode("columns").empty());
+  EXPECT_TRUE(o->ChildListCopy("columns").empty());
   EXPECT_TRUE(o->IntChildNode("columns").empty());
   EXPECT_EQ(o->OneChildNode("table"), nullptr);
 
@@ -108,7 +108,7 @@ TEST(DMObjectAccessors, AbsentValuesGiveDefaultsOtherKindsThrow) {
   EXPECT_THROW(o->RawProperty("length"), WrongKind);
   EXPECT_THROW(o->IntProperty("name", 0), WrongKind);
   EXPECT_THROW(o->ObjsProperty("name"), WrongKind);
-  EXPECT_THROW(o->RawChildNode("ints"), WrongKind);
+  EXPECT_THROW(o->ChildListCopy("ints"), WrongKind);
   EXPECT_THROW(o->AddChildObject("ints", o), WrongKind);
   EXPECT_EQ(o->IntChildNode("ints"), std::vector<int64_t>{7});
 
@@ -123,17 +123,17 @@ TEST(DMObjectAccessors, PropertyShadowsLinkAndChildListsAreCopies) {
   DMObject* target = index->NewDMObject("table");
   o->SetChildObject("object", target);
   Value v;
-  ASSERT_TRUE(o->GetAObjectOrProperty("object", v));
+  ASSERT_TRUE(o->PropertyOrLink("object", v));
   EXPECT_EQ(std::get<DMObject*>(v), target);
   o->SetText("object", "text");
-  ASSERT_TRUE(o->GetAObjectOrProperty("object", v));
+  ASSERT_TRUE(o->PropertyOrLink("object", v));
   EXPECT_EQ(std::get<Text>(v).view, "text");
-  EXPECT_FALSE(o->GetAObjectOrProperty("missing", v));
+  EXPECT_FALSE(o->PropertyOrLink("missing", v));
 
   o->AddChildObject("columns", target);
-  auto copy = o->RawChildNode("columns");
+  auto copy = o->ChildListCopy("columns");
   copy.push_back(target);
-  EXPECT_EQ(o->RawChildNode("columns").size(), 1u);
+  EXPECT_EQ(o->ChildListCopy("columns").size(), 1u);
 }
 
 // Names are found by a word packing their length and leading bytes, so

@@ -79,7 +79,7 @@ TEST(ReadModelFile, RootIsAPackageHoldingTheModelTexts) {
   ASSERT_EQ(r->error, "");
   ASSERT_NE(r->root(), nullptr);
   EXPECT_EQ(r->root()->Name, "package");
-  EXPECT_EQ(r->root()->BelongIndex, &r->index());
+  EXPECT_EQ(r->root()->OwnerIndex, &r->index());
   EXPECT_EQ(r->root()->RawProperty("name"), "Shop");
   EXPECT_EQ(r->root()->RawProperty("cid"), "o1");
   EXPECT_EQ(r->byCid("o1"), r->root());
@@ -97,11 +97,11 @@ TEST(ReaderTags, AreMatchedInAnyLetterCase) {
   ASSERT_EQ(r->error, "");
   EXPECT_EQ(r->root()->RawProperty("name"), "n");
   EXPECT_EQ(r->root()->RawProperty("code"), "c");
-  auto entities = r->root()->RawChildNode("entities");
+  auto entities = r->root()->ChildListCopy("entities");
   ASSERT_EQ(entities.size(), 2u);
   EXPECT_EQ(entities[0]->Name, "entity");
   EXPECT_EQ(entities[0]->RawProperty("name"), "E");
-  EXPECT_EQ(r->root()->RawChildNode("_columns").size(), 1u);
+  EXPECT_EQ(r->root()->ChildListCopy("_columns").size(), 1u);
   EXPECT_TRUE(r->lines->empty());
 }
 
@@ -127,7 +127,7 @@ TEST(ReaderTags, SpellingsAlikeInTheirFirstBytesStayApart) {
                                       "NOT A: ModificationDat", "NOT C EntitiesX"}));
   EXPECT_EQ(r->root()->RawProperty("modificationDate"), "7");
   EXPECT_EQ(r->root()->RawProperty("createDate"), "6");
-  EXPECT_EQ(r->root()->RawChildNode("entities").size(), 1u);
+  EXPECT_EQ(r->root()->ChildListCopy("entities").size(), 1u);
 }
 
 TEST(ReaderTags, UnknownOnesAreDroppedWithTheirLines) {
@@ -161,7 +161,7 @@ TEST(ReaderTags, UnknownOnesAreDroppedWithTheirLines) {
   EXPECT_EQ(r->byCid("x"), nullptr);
   EXPECT_EQ(r->byCid("b1"), nullptr);
   ASSERT_NE(r->byCid("e2"), nullptr);
-  EXPECT_EQ(r->root()->RawChildNode("entities"), std::vector<DMObject*>{r->byCid("e2")});
+  EXPECT_EQ(r->root()->ChildListCopy("entities"), std::vector<DMObject*>{r->byCid("e2")});
 }
 
 TEST(ReaderCollections, KeepDocumentOrderAcrossTagsFeedingOneList) {
@@ -171,11 +171,11 @@ TEST(ReaderCollections, KeepDocumentOrderAcrossTagsFeedingOneList) {
       "<c:PhysicalDiagrams><o:PhysicalDiagram Id='d2'/></c:PhysicalDiagrams>"
       "<c:LogicalDiagrams><o:LogicalDiagram Id='d3'/></c:LogicalDiagrams>");
   ASSERT_EQ(r->error, "");
-  auto entities = r->root()->RawChildNode("entities");
+  auto entities = r->root()->ChildListCopy("entities");
   ASSERT_EQ(entities.size(), 2u);
   EXPECT_EQ(entities[0]->Name, "entity");
   EXPECT_EQ(entities[1]->Name, "shortcut");
-  auto diagrams = r->root()->RawChildNode("diagrams");
+  auto diagrams = r->root()->ChildListCopy("diagrams");
   ASSERT_EQ(diagrams.size(), 3u);
   EXPECT_EQ(diagrams[0]->RawProperty("cid"), "d1");
   EXPECT_EQ(diagrams[1]->RawProperty("cid"), "d2");
@@ -190,7 +190,7 @@ TEST(ReaderObjects, ReferenceStubsCarryOnlyTheirRefAndStayOutOfTheLookups) {
       "<c:Tables><o:Table Id='t1'><a:ObjectID>T1</a:ObjectID><a:Code>T</a:Code></o:Table>"
       "</c:Tables><c:PrimaryKey><o:Table Ref='t1'/></c:PrimaryKey>");
   ASSERT_EQ(r->error, "");
-  auto stubs = r->root()->RawChildNode("_primaryKey");
+  auto stubs = r->root()->ChildListCopy("_primaryKey");
   ASSERT_EQ(stubs.size(), 1u);
   DMObject* stub = stubs[0];
   EXPECT_EQ(stub->Name, "table");
@@ -399,7 +399,7 @@ TEST(ReaderLimits, RefusesObjectsNestedBeyondTheLimitInsteadOfExhaustingTheStack
   auto ok = LoadBody(nestedPackages(kMaxObjectDepth - 1));  // plus the model itself
   ASSERT_EQ(ok->error, "");
   EXPECT_EQ(ok->index().CIDIndex.size(), static_cast<size_t>(kMaxObjectDepth));
-  std::string resolveErr = DoAfterLoaded(ok->root());
+  std::string resolveErr = ResolveObject(ok->root());
   EXPECT_EQ(resolveErr, "");
   EXPECT_EQ(ok->index().AllPackages.size(), static_cast<size_t>(kMaxObjectDepth));
 

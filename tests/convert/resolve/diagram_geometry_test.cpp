@@ -13,7 +13,7 @@ DMObject* SymbolWithRect(Styles& s, std::string rect) {
   DMObject* sym = s.index->NewDMObject("EntitySymbol");
   sym->SetText("cid", std::string("o9"));
   sym->SetText("_rect", std::move(rect));
-  doAfterLoaded_Symbol(*sym);
+  resolveSymbol(*sym);
   return sym;
 }
 
@@ -177,7 +177,7 @@ TEST(SymbolGeometry, LineColourFromTheFile) {
   DMObject* sym = s.index->NewDMObject("LinkSymbol");
   sym->SetText("_lineColor", std::string("11881048"));
   sym->SetText("_rect", std::string("((0,0), (1,1))"));
-  doAfterLoaded_Symbol(*sym);
+  resolveSymbol(*sym);
   EXPECT_EQ(sym->RawProperty("lineColor"), "584AB5");
 }
 

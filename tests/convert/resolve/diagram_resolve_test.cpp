@@ -217,7 +217,7 @@ TEST(DiagramStep, SymbolsOfOtherTypesAreLeftAlone) {
   diagram->AddChildObject("_symbols", box);
   diagram->AddChildObject("_symbols", odd);
   m->lines->clear();
-  doAfterLoaded_diagram(diagram);
+  resolveDiagram(diagram);
   EXPECT_EQ(odd->Name, "associationSymbol");
   EXPECT_EQ(odd->OneChildNode("diagram"), diagram);
   EXPECT_EQ(box->ID, 1);
@@ -245,7 +245,7 @@ TEST(DiagramStep, LinesBeforeAFailureSurviveIt) {
   diagram->AddChildObject("_symbols", box);
   diagram->AddChildObject("_symbols", broken);
   m->lines->clear();
-  EXPECT_THROW(doAfterLoaded_diagram(diagram), WrongKind);
+  EXPECT_THROW(resolveDiagram(diagram), WrongKind);
   EXPECT_EQ(m->linesStartingWith("WARNING, no  _object b1").size(), 1u);
   index.log("after");
   EXPECT_EQ(m->lines->back(), "after");

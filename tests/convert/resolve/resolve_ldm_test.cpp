@@ -44,10 +44,10 @@ TEST_F(LogicalModel, EntityLinksItsMembersAndMarksThePrimaryIdentifier) {
   EXPECT_EQ(at("id2")->IntProperty("isPrimary", 0), 1);
   EXPECT_FALSE(at("id1")->HasProperty("isPrimary"));
 
-  EXPECT_EQ(at("id1")->RawChildNode("attrs"), std::vector<DMObject*>{at("a1")});
-  EXPECT_EQ(at("id2")->RawChildNode("attrs"), (std::vector<DMObject*>{at("a2"), at("a3")}));
+  EXPECT_EQ(at("id1")->ChildListCopy("attrs"), std::vector<DMObject*>{at("a1")});
+  EXPECT_EQ(at("id2")->ChildListCopy("attrs"), (std::vector<DMObject*>{at("a2"), at("a3")}));
   // An identifier keeps the attributes it can find, silently.
-  EXPECT_EQ(at("id3")->RawChildNode("attrs"), std::vector<DMObject*>{at("b1")});
+  EXPECT_EQ(at("id3")->ChildListCopy("attrs"), std::vector<DMObject*>{at("b1")});
 
   struct Flags {
     const char* cid;

@@ -21,9 +21,9 @@ TEST_F(PhysicalModel, TableResolvesItsMembersAndPrimaryKey) {
 
   EXPECT_EQ(at("k1")->IntProperty("isPrimary", 0), 1);
   EXPECT_FALSE(at("k2")->HasProperty("isPrimary"));
-  EXPECT_EQ(at("k1")->RawChildNode("columns"), (std::vector<DMObject*>{at("c1"), at("c2")}));
+  EXPECT_EQ(at("k1")->ChildListCopy("columns"), (std::vector<DMObject*>{at("c1"), at("c2")}));
   // A key keeps the columns it finds, in order, and reports the others.
-  EXPECT_EQ(at("k2")->RawChildNode("columns"), (std::vector<DMObject*>{at("c3"), at("c1")}));
+  EXPECT_EQ(at("k2")->ChildListCopy("columns"), (std::vector<DMObject*>{at("c3"), at("c1")}));
   EXPECT_EQ(at("c1")->IntProperty("primaryKey", 0), 1);
   EXPECT_EQ(at("c2")->IntProperty("primaryKey", 0), 1);
   EXPECT_FALSE(at("c3")->HasProperty("primaryKey"));

@@ -68,9 +68,9 @@ TEST(PackageStep, ResolvesAndCountsEveryPackageOfTheModel) {
   EXPECT_NE(m->ID, 0);
 
   // Shortcuts move to the package's own list and are resolved from there once.
-  EXPECT_EQ(m->RawChildNode("shortcuts"),
+  EXPECT_EQ(m->ChildListCopy("shortcuts"),
             (std::vector<DMObject*>{r->byCid("sc1"), r->byCid("sc2")}));
-  EXPECT_EQ(m->RawChildNode("entities").size(), 3u);
+  EXPECT_EQ(m->ChildListCopy("entities").size(), 3u);
   EXPECT_EQ(r->byCid("sc1")->OneChildNode("object"), r->byCid("t1"));
   EXPECT_EQ(r->byCid("sc2")->OneChildNode("object"), nullptr);
 

@@ -13,7 +13,7 @@ using styletest::Styles;
 
 std::string StyleBlockOf(StyleMgr& mgr) {
   EncodeResult r;
-  r.BelongIndex = mgr.BelongIndex;
+  r.OwnerIndex = mgr.OwnerIndex;
   mgr.encodeAllStyles(r);
   return r.Result[0].toString();
 }
@@ -50,7 +50,7 @@ TEST(StyleBlock, RecordsGoFromLastToFirstWithinEachKind) {
   EXPECT_EQ(StyleBlockOf(s.mgr).substr(8, first.size()), first);
   // The whole paragraph is one block: a reader finds every frame sound.
   EncodeResult r;
-  r.BelongIndex = s.index.get();
+  r.OwnerIndex = s.index.get();
   s.mgr.encodeAllStyles(r);
   EXPECT_EQ(CheckModelFrames(r.convertToModelData()), "");
 }
