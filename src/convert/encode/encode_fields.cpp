@@ -47,7 +47,7 @@ std::string headIDText(int64_t id, const DMObject& owner, std::string_view role)
     // Only an object whose type has no counter has a negative id; no record
     // carries that id, so the reference is written as the id of nothing.
     owner.OwnerIndex->log("WARNING: id without number written as 0000:", role, "of",
-                           describeObject(owner));
+                          describeObject(owner));
     return "0000";
   }
   if (id > kMaxHeadId)

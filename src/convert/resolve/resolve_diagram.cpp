@@ -135,7 +135,7 @@ void resolveDiagramStyles(DMObject& diagram) {
   std::string_view text = diagram.RawProperty("_displayReferences");
   if (text.empty())
     diagram.OwnerIndex->log("WARNING: displayReference is null, diagram:",
-                             diagram.RawProperty("cid"));
+                            diagram.RawProperty("cid"));
   // The registry numbers styles in the order they are first asked for, so
   // this order is part of the output.
   diagram.SetChildObject("entityFilterStyle", styles.getEntityFilterStyle(text));
@@ -208,7 +208,7 @@ void resolveLinkSymbol(DMObject& symbol) {
     symbol.SetChildObject("object", o);
   else
     symbol.OwnerIndex->log("WARNING, linkSymbole type:", symbol.IntProperty("type", -1),
-                            "no _object", symbol.RawProperty("cid"));
+                           "no _object", symbol.RawProperty("cid"));
   const DMObject* pair = defaultPair(symbol);
   symbol.SetChildObject("fontStyle",
                         stylesOf(symbol).getSymbolFontStyle2(symbol.RawProperty("_fontList"),
@@ -254,7 +254,7 @@ void resolveDiagram(DMObject* diagram) {
       resolveFreeLineSymbol(*symbol);
     else
       diagram->OwnerIndex->log("ERROR:diagram doAfterLoad ,unknow:", symbol->Name,
-                                symbol->RawProperty("cid"));
+                               symbol->RawProperty("cid"));
   });
 }
 
