@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "server/command_line.h"
 #include "server/http_server.h"
 #include "server/stop_signals.h"

@@ -1,6 +1,6 @@
 #include "server/model_controller.h"
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "server/form_values.h"
 #include "server/reply.h"
 #include "store/model_json.h"

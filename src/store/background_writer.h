@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "bounded_queue.h"
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 

@@ -3,7 +3,7 @@
 #include <regex>
 #include <set>
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "model_json.h"
 #include "model_mgr.h"
 #include "stored_file.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "model_json.h"
 #include "stored_file.h"
 

@@ -2,7 +2,7 @@
 // disk. Every item is written; nothing is merged or skipped.
 #include <cstdio>
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "model_json.h"
 #include "model_mgr.h"
 #include "stored_file.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "password.h"
 
 namespace vantorel {

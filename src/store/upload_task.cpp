@@ -7,7 +7,7 @@
 #include <random>
 #include <utility>
 
-#include "convert/log.h"
+#include "common/log.h"
 #include "password.h"
 
 namespace vantorel {

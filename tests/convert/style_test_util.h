@@ -10,7 +10,7 @@
 
 #include "convert/model/dm_index.h"
 #include "convert/model/dm_object.h"
-#include "convert/log.h"
+#include "common/log.h"
 #include "convert/style/style_mgr.h"
 
 namespace vantorel::styletest {

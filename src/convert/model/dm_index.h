@@ -13,7 +13,7 @@
 #include "convert/model/block_pool.h"
 #include "convert/model/dm_object.h"
 #include "convert/model/id_table.h"
-#include "convert/log.h"
+#include "common/log.h"
 #include "convert/read/source_bytes.h"
 
 namespace vantorel {
@@ -106,6 +106,6 @@ class DMIndex {
 // Counter number of a type name, -1 when the type has none.
 int SeqCounterOf(std::string_view typeName);
 
-std::unique_ptr<DMIndex> NewDMIndex(Log log = Log::Stdout());
+std::unique_ptr<DMIndex> NewDMIndex(Log log);
 
 }  // namespace vantorel

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "convert/model/dm_object.h"
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 

@@ -7,7 +7,7 @@
 
 #include "convert/model/dm_index.h"
 #include "convert/model/dm_object.h"
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 
@@ -17,9 +17,8 @@ struct LoadedModel {
 };
 
 // Returns the error text addressed to the user; empty on success.
-std::string ReadModelFile(const std::string& path, LoadedModel& out, Log log = Log::Stdout());
+std::string ReadModelFile(const std::string& path, LoadedModel& out, Log log);
 // The same from bytes in memory (tests, fuzzing).
-std::string ReadModelBytes(std::string_view data, LoadedModel& out,
-                                     Log log = Log::Stdout());
+std::string ReadModelBytes(std::string_view data, LoadedModel& out, Log log);
 
 }  // namespace vantorel

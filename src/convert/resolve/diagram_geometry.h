@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 

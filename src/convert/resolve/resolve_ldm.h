@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "convert/model/dm_object.h"
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel {
 

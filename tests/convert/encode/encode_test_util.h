@@ -11,7 +11,7 @@
 
 #include "convert/model/dm_index.h"
 #include "convert/model/dm_object.h"
-#include "convert/log.h"
+#include "common/log.h"
 
 namespace vantorel::testing {
 
