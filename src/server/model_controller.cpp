@@ -3,10 +3,29 @@
 #include "common/log.h"
 #include "server/form_values.h"
 #include "server/reply.h"
+#include "store/json_conventions.h"
 #include "store/model_json.h"
 #include "store/model_mgr.h"
+#include "store/old_versions.h"
 
 namespace vantorel {
+
+namespace {
+
+// Paragraph `seq` of an older version, converted from the upload record
+// `hist`; a request the client cannot go on with gets a status and the
+// message to show: 404 when there is no such version to read, 422 when its
+// file does not convert.
+void writeOldParagraph(Context& c, int64_t fileid, int64_t hist) {
+  const int64_t seq = FormInt(c.req, "seq");
+  OldParagraph p = GetOldVersions().Paragraph(fileid, hist, seq);
+  if (p.outcome == OldParagraph::Found) return WriteText(c.res, std::move(p.text));
+  Log::Stdout()("error:", p.text, fileid, seq, "hist", hist);
+  const int status = p.outcome == OldParagraph::NotFound ? 404 : 422;
+  WriteText(c.res, DumpJson(OrderedJson{{"result", -1}, {"message", p.text}}), status);
+}
+
+}  // namespace
 
 void ModelController::Get(Context& c) {
   DMModelMgr& mgr = GetMgr();
@@ -23,6 +42,9 @@ void ModelController::Get(Context& c) {
   }
   if (dealseq < 0) return WriteText(c.res, mgr.GetHistory(fileid));
   if (fileid == 0) return WriteText(c.res, mgr.GetModelList());
+  // An older version, read only; asked for by `hist` alone, so every other
+  // request is answered as before.
+  if (const int64_t hist = FormInt(c.req, "hist"); hist != 0) return writeOldParagraph(c, fileid, hist);
   if (verseq != 0) {
     const int64_t seq = FormInt(c.req, "seq");
     std::string text;

@@ -1,6 +1,6 @@
 // The model endpoints at /g: GET the model list, a model's version
-// sequence, its paragraphs, its history and a conversion's progress; POST a
-// deletion or a search.
+// sequence, its paragraphs, an older version's paragraphs, its history and a
+// conversion's progress; POST a deletion or a search.
 #pragma once
 
 #include "server/controller.h"

@@ -167,7 +167,14 @@ class Session {
   // Every paragraph of the model's current version, as the client fetches them.
   std::vector<std::string> Paragraphs(int64_t fileid) const {
     int64_t verseq = VerSeq(fileid);
-    std::string base = "/g?fileid=" + std::to_string(fileid) + "&verseq=" + std::to_string(verseq) + "&seq=";
+    return ParagraphsAt("/g?fileid=" + std::to_string(fileid) + "&verseq=" + std::to_string(verseq) + "&seq=");
+  }
+  // Every paragraph of the version of the model's upload record `hist`.
+  std::vector<std::string> OldParagraphs(int64_t fileid, int64_t hist) const {
+    return ParagraphsAt("/g?fileid=" + std::to_string(fileid) + "&hist=" + std::to_string(hist) + "&seq=");
+  }
+  // Paragraph 0 at `base` + "0", then as many more as it counts.
+  std::vector<std::string> ParagraphsAt(const std::string& base) const {
     std::vector<std::string> out{Text(base + "0")};
     if (out[0].size() < 4) {
       ADD_FAILURE() << "paragraph 0 too short: " << out[0];
