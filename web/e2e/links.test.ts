@@ -33,6 +33,8 @@ interface Shown {
   dialogs: string[];
   /** The store id of the table, which the conversion numbers. */
   tableId: number;
+  /** The label of the model tree's selected node, when it can be seen. */
+  treeNode: string;
 }
 
 /** What the model view shows: the diagram as package/code, the codes selected, the titles of the dialogs. */
@@ -56,6 +58,7 @@ function shown(page: Page): Promise<Shown> {
       }),
       dialogs: [...document.querySelectorAll(".dialog .dtitle")].map((e) => (e as HTMLElement).innerText),
       tableId: t?.id ?? 0,
+      treeNode: [...document.querySelectorAll<HTMLElement>("#leftc a.nodeSel")].find((a) => a.offsetParent !== null)?.innerText ?? "",
     };
   }, TABLE);
 }
@@ -90,7 +93,8 @@ async function until(page: Page, what: string, ok: (s: Shown) => boolean): Promi
   }
 }
 
-const onTable = (s: Shown) => s.diagram === "stock/Tables" && s.selected.join() === TABLE && s.dialogs.some((t) => t.includes(TABLE));
+const onTable = (s: Shown) =>
+  s.diagram === "stock/Tables" && s.treeNode === "Tables" && s.selected.join() === TABLE && s.dialogs.some((t) => t.includes(TABLE));
 
 describe("links and Back/Forward inside a model", { skip }, () => {
   let browser: Browser;
