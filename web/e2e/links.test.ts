@@ -227,7 +227,7 @@ describe("links and Back/Forward inside a model", { skip }, () => {
     const m = `${url()}/#m=${modelId}`;
     const cases: [what: string, locale: string, link: string, message: string, after: string, ok: (s: Shown) => boolean][] = [
       ["an unknown table", "en-US", `${m}&d=stock/Tables&o=table:NOPE`, "Not found in this model, shown without it: table NOPE", `#m=${modelId}&d=stock/Tables`, (s) => s.diagram === "stock/Tables" && s.dialogs.length === 0],
-      ["an unknown diagram and symbol", "zh-CN", `${m}&d=x/NOPE&s=table:${TABLE}`, "此模型中未找到以下内容，已略过：diagram x/NOPE, table StockBaseInfo", "", (s) => s.diagram !== "" && s.selected.length === 0],
+      ["an unknown diagram and symbol", "zh-CN", `${m}&d=x/NOPE&s=table:${TABLE}`, "此模型中未找到以下内容，已略过：图 x/NOPE, 表格 StockBaseInfo", "", (s) => s.diagram !== "" && s.selected.length === 0],
     ];
     for (const [what, locale, link, message, fragment, ok] of cases) {
       const ctx = await browser.newContext({ locale, storageState: await context.storageState() });

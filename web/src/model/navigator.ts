@@ -203,7 +203,8 @@ export class Navigator {
     this.write(formatAddress(this.current()), false);
     if (missing.length) {
       const page = this.p.page;
-      page.msgbox.show(PART_NOT_FOUND[page.state.lang] + missing.map(describeName).join(", "));
+      const lang = page.state.lang;
+      page.msgbox.show(PART_NOT_FOUND[lang] + missing.map((n) => describeName(n, lang)).join(", "));
     }
   }
 }

@@ -6,7 +6,7 @@
 // code, preceded by its package's code and "/" when the code repeats in
 // the model; every code is percent-encoded. v=<version seq> is reserved
 // for showing an older version of the model.
-import type { Labels } from "./lang";
+import type { Labels, LangIndex } from "./lang";
 
 /** An object named by what stays the same across versions of a model. */
 export interface ObjectName {
@@ -95,9 +95,35 @@ export function formatAddress(a: Address): string {
   return "#" + parts.join("&");
 }
 
+/** The kinds of the address as the messages call them. */
+const KIND_WORDS: Labels<{ [kind: string]: string }> = [
+  {
+    entity: "entity",
+    table: "table",
+    view: "view",
+    procedure: "procedure",
+    package: "package",
+    relationship: "relationship",
+    reference: "reference",
+    vreference: "view reference",
+    diagram: "diagram",
+  },
+  {
+    entity: "实体",
+    table: "表格",
+    view: "视图",
+    procedure: "存储过程",
+    package: "包",
+    relationship: "实体关系",
+    reference: "引用",
+    vreference: "视图引用",
+    diagram: "图",
+  },
+];
+
 /** A name as the user reads it in a message: kind, package path and code. */
-export function describeName(n: ObjectName): string {
-  return `${n.kind} ${n.pkg !== undefined ? n.pkg + "/" : ""}${n.code}`;
+export function describeName(n: ObjectName, lang: LangIndex): string {
+  return `${KIND_WORDS[lang][n.kind] ?? n.kind} ${n.pkg !== undefined ? n.pkg + "/" : ""}${n.code}`;
 }
 
 /** What the page keeps with each entry of the browser's history it writes. */
