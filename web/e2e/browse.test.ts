@@ -5,9 +5,9 @@ import { existsSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { chromiumPath, launch } from "./helpers/browser";
-import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
-import { events, openListed, openModel, recordEvents, register, uploadModel, type Watched } from "./helpers/session";
+import { launch } from "./helpers/browser";
+import { serverOrSkip } from "./helpers/server";
+import { events, modelLoaded, openModel, recordEvents, register, uploadModel, type Watched } from "./helpers/session";
 import { matchesKey, members, objects, readModel, type XmlObject } from "./helpers/xml";
 import type { Package } from "../src/decode";
 import type { FreeRegion } from "../src/diagram/types";
@@ -25,22 +25,7 @@ const VIEWREF = join(WEB, "e2e/fixtures/viewref.pdm");
 // Rectangles and free texts.
 const TEXTS = join(CORPUS, "15-zheng-rectangles-texts-cjk.pdm");
 
-let skip: string | false = false;
-let server: Running | undefined;
-const bin = serverBinary();
-const chrome = chromiumPath();
-if (![PACKAGES, LOGICAL, PHYSICAL, TEXTS].every(existsSync)) skip = `no corpus at ${CORPUS}`;
-else if (!bin) skip = "no server binary: build it or set VANTOREL_BIN";
-else if (!chrome) skip = "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM";
-else {
-  server = await startServer(bin);
-  const why = await notReady(server.url);
-  if (why) {
-    skip = why;
-    await server.stop();
-    server = undefined;
-  }
-}
+const { server, chrome, skip } = await serverOrSkip(![PACKAGES, LOGICAL, PHYSICAL, TEXTS].every(existsSync) && `no corpus at ${CORPUS}`);
 if (skip) console.log(`# model browsing tests skipped: ${skip}`);
 
 type Kind = "table" | "entity" | "view" | "procedure" | "package" | "relationship" | "reference" | "vreference";
@@ -373,9 +358,10 @@ describe("model tree, dialogs and search", { skip }, () => {
     await page.keyboard.press("Alt+KeyL");
     await dialog(page).locator("tr.attrh td", { hasText: "SEQ" }).waitFor();
 
+    // The address names the open table: the page loaded again shows it at once.
     await page.reload();
-    await openListed(page, names.physical);
-    await post(page, "showtable", id);
+    await modelLoaded(page);
+    await dialog(page).locator("tr.attrh").waitFor();
     await dialog(page).locator("tr.attrh").waitFor();
     assert.equal(await dialog(page).locator(".dmode").innerText(), "[Simple]");
     await dialog(page).locator(".dmode").click();

@@ -3,8 +3,8 @@ import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import type { Browser, BrowserContext, Dialog, Page } from "playwright-core";
-import { chromiumPath, launch } from "./helpers/browser";
-import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
+import { launch } from "./helpers/browser";
+import { serverOrSkip } from "./helpers/server";
 import type { TestWindow } from "./helpers/pagewindow";
 import { setupCode } from "./helpers/session";
 
@@ -13,21 +13,7 @@ const TINY = join(WEB, "e2e/fixtures/tiny.pdm");
 const CORPUS_MODEL = join(WEB, "../../shared/corpus/04-oracle-user-tablespace-domains.pdm");
 const MODEL = existsSync(CORPUS_MODEL) ? CORPUS_MODEL : TINY;
 
-let skip: string | false = false;
-let server: Running | undefined;
-const bin = serverBinary();
-const chrome = chromiumPath();
-if (!bin) skip = "no server binary: build it or set VANTOREL_BIN";
-else if (!chrome) skip = "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM";
-else {
-  server = await startServer(bin);
-  const why = await notReady(server.url);
-  if (why) {
-    skip = why;
-    await server.stop();
-    server = undefined;
-  }
-}
+const { server, chrome, skip } = await serverOrSkip();
 if (skip) console.log(`# end-to-end tests skipped: ${skip}`);
 
 interface Watched {
@@ -199,7 +185,7 @@ describe("web client against the real server", { skip }, () => {
     await w.page.close();
   });
 
-  test("in the model view: Alt+L relabels the top bar, Back is refused, Close returns to the list", async () => {
+  test("in the model view: Alt+L relabels the top bar; Back from its first view and Close return to the list", async () => {
     const w = await open();
     await row(w.page, "Tiny <i>model</i>").locator("td").nth(1).click();
     await modelLoaded(w.page);
@@ -208,13 +194,16 @@ describe("web client against the real server", { skip }, () => {
     await w.page.locator("#topc .menuitem2", { hasText: "关闭" }).waitFor();
     await w.page.keyboard.press("Alt+KeyL");
     await w.page.locator("#topc .menuitem2", { hasText: "Close" }).waitFor();
+    // The model has no diagram: its first view is the model alone.
     await w.page.goBack();
-    await w.page.locator("#msgbox").waitFor();
-    assert.equal(await w.page.locator("#msgbox .msgtext").textContent(), "Please use Close button to exit this model");
-    await w.page.click("#msgbox .msgok");
+    await row(w.page, "Tiny <i>model</i>").waitFor();
+    assert.equal(new URL(w.page.url()).hash, "");
+    await w.page.goForward();
+    await modelLoaded(w.page);
     assert.ok(await close.isVisible());
     await Promise.all([w.page.waitForEvent("load"), close.click()]);
     await row(w.page, "Tiny <i>model</i>").waitFor();
+    assert.equal(new URL(w.page.url()).hash, "");
     assert.deepEqual(w.dialogs, []); // no leave question on Close
     assert.deepEqual(w.errors, []);
     await w.page.close();

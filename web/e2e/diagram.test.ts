@@ -9,8 +9,8 @@ import { after, before, describe, test } from "node:test";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { jumpTarget, originOfBar, scrollTarget } from "../src/diagram/scroll";
 import { at, hex, pixel, showAndWait, symbolsInView, viewInfo, waitDrawn, zoomTo, type ViewInfo } from "./diagram-page";
-import { chromiumPath, launch } from "./helpers/browser";
-import { notReady, serverBinary, startServer, type Running } from "./helpers/server";
+import { launch } from "./helpers/browser";
+import { serverOrSkip } from "./helpers/server";
 import { events, openModel, recordEvents, register, uploadModel } from "./helpers/session";
 import type { TestWindow } from "./helpers/pagewindow";
 
@@ -24,22 +24,7 @@ const THREE = "13-v12-5-two-packages-3-diagrams-cjk.pdm";
 const LOGICAL = "17-ldm-inheritance-domains.ldm";
 const SHOT_MODELS = [LOGICAL, "20-pg-views-procedures-triggers-sequences-cjk.pdm", "15-zheng-rectangles-texts-cjk.pdm", BIG];
 
-let skip: string | false = false;
-let server: Running | undefined;
-const bin = serverBinary();
-const chrome = chromiumPath();
-if (![BIG, THREE, LOGICAL].every((f) => MODELS.includes(f))) skip = `no corpus at ${CORPUS}`;
-else if (!bin) skip = "no server binary: build it or set VANTOREL_BIN";
-else if (!chrome) skip = "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM";
-else {
-  server = await startServer(bin);
-  const why = await notReady(server.url);
-  if (why) {
-    skip = why;
-    await server.stop();
-    server = undefined;
-  }
-}
+const { server, chrome, skip } = await serverOrSkip(![BIG, THREE, LOGICAL].every((f) => MODELS.includes(f)) && `no corpus at ${CORPUS}`);
 if (skip) console.log(`# diagram view tests skipped: ${skip}`);
 
 function shotsDir(): string {

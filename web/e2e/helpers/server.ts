@@ -6,6 +6,7 @@ import { copyFileSync, existsSync, mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
+import { chromiumPath } from "./browser";
 
 const WEB = process.env.VANTOREL_WEB_DIR ?? resolve(".");
 
@@ -83,4 +84,29 @@ export async function notReady(url: string): Promise<string | undefined> {
   const s = await fetch(url + "/s", { method: "POST", body: new URLSearchParams({ command: "check", passwd: "x" }) });
   if (s.status !== 200) return `POST /s answers ${s.status}: the system commands are not there yet`;
   return undefined;
+}
+
+export interface TestServer {
+  server?: Running;
+  chrome?: string;
+  /** Why the file's tests cannot run, or false. */
+  skip: string | false;
+}
+
+/**
+ * A server started for one test file, with the chromium to drive it, or
+ * why not: `missing` is what the file itself lacks (a corpus model), then
+ * the server binary, chromium, or a server that is not ready.
+ */
+export async function serverOrSkip(missing: string | false = false): Promise<TestServer> {
+  const bin = serverBinary();
+  const chrome = chromiumPath();
+  if (missing) return { skip: missing };
+  if (!bin) return { skip: "no server binary: build it or set VANTOREL_BIN" };
+  if (!chrome) return { skip: "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM" };
+  const server = await startServer(bin);
+  const why = await notReady(server.url);
+  if (!why) return { server, chrome, skip: false };
+  await server.stop();
+  return { skip: why };
 }

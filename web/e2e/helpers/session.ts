@@ -44,14 +44,17 @@ export async function register(context: BrowserContext, url: string, dir: string
   if (login.result !== 0) throw new Error("login: " + JSON.stringify(login));
 }
 
-/** Uploads a model file as a new model and waits for its conversion; returns the model id. */
-export async function uploadModel(context: BrowserContext, url: string, path: string, name = basename(path)): Promise<number> {
+/**
+ * Uploads a model file as a new model, or as a new version of model
+ * `update`, and waits for its conversion; returns the model id.
+ */
+export async function uploadModel(context: BrowserContext, url: string, path: string, name = basename(path), update = 0): Promise<number> {
   const req = context.request;
   const up = await json(
     await req.post(url + "/upload", {
       multipart: {
         file: { name: basename(path), mimeType: "application/octet-stream", buffer: readFileSync(path) },
-        fileid: "0",
+        fileid: String(update),
         modelname: name,
         version: "1.0",
       },
@@ -74,8 +77,11 @@ export interface Watched {
   errors: string[];
 }
 
-/** A new page of the context with the named model open and completely loaded. */
-export async function openModel(context: BrowserContext, url: string, name: string): Promise<Watched> {
+/**
+ * A new page of the context at an address, watched for errors; the page's
+ * own alerts are accepted.
+ */
+export async function watchedPage(context: BrowserContext, address: string): Promise<Watched> {
   const page = await context.newPage();
   const w: Watched = { page, errors: [] };
   // Failed loads are told by their address; the browser asks for a favicon the server need not have.
@@ -87,14 +93,25 @@ export async function openModel(context: BrowserContext, url: string, name: stri
   });
   page.on("pageerror", (e) => w.errors.push(String(e)));
   page.on("dialog", (d) => void d.accept());
-  await page.goto(url + "/");
-  await openListed(page, name);
+  await page.goto(address);
+  return w;
+}
+
+/** A new page of the context with the named model open and completely loaded. */
+export async function openModel(context: BrowserContext, url: string, name: string): Promise<Watched> {
+  const w = await watchedPage(context, url + "/");
+  await openListed(w.page, name);
   return w;
 }
 
 /** Opens a model from the start screen's list and waits for its last paragraph. */
 export async function openListed(page: Page, name: string): Promise<void> {
   await page.locator("#history tr.row", { hasText: name }).locator("td").nth(1).click();
+  await modelLoaded(page);
+}
+
+/** Waits until the page has a model open and its last paragraph has arrived. */
+export async function modelLoaded(page: Page): Promise<void> {
   await page.waitForFunction(
     () => {
       const w = window as unknown as { $page?: { state: { currentModel: number; loading: boolean } } };

@@ -59,9 +59,8 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
     view.refresh();
   });
 
-  const readers = diagramReaders(store, (d) => {
-    if (store.root?.defaultDiagram?.id === d.id) bus.post("sdgmt", d.id);
-  });
+  // Which diagram shows first is the page address's choice (model/navigator.ts).
+  const readers = diagramReaders(store, (d) => bus.post("dgmloaded", d.id));
   Object.assign(decoder.diagrams, readers);
   // Symbols that arrived before these readers were in place.
   for (const o of store.objects.values()) {
@@ -74,7 +73,10 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
   const scratch = document.createElement("canvas").getContext("2d") ?? undefined;
   bus.on("testf", () => prepareFonts(store, view.ratio, scratch));
   // "sdgmt" is taken by the model tree, which reveals the diagram's node and posts "sdgm".
-  bus.on("sdgm", (id: number, symbolId?: number) => view.show(id, symbolId));
+  bus.on("sdgm", (id: number, symbolId?: number) => {
+    view.show(id, symbolId);
+    bus.send("viewchange");
+  });
   bus.on("resized", () => {
     if (isFirefox) sizePanels();
     view.resized();

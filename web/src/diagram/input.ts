@@ -37,6 +37,7 @@ function tapAt(view: CanvasView, p: Pt, tap: boolean, mod: Modifier): void {
     remove: (s) => view.unselect(s),
     open: (s) => view.open(s),
   });
+  view.env.bus.send("viewchange");
 }
 
 function openAt(view: CanvasView, p: Pt, second?: Pt): void {

@@ -12,9 +12,14 @@ export function codeName(o: { code: string; name: string } | undefined): string 
   return o ? `${o.code}(${o.name})` : "";
 }
 
+/** Grows with every presenting, so the dialog presented last can be told. */
+let presentings = 0;
+
 export abstract class DetailDialog<T> extends Dialog {
   /** The object shown last; filled again on a language switch. */
-  protected current?: T;
+  current?: T;
+  /** When the dialog was presented last, in presentings. */
+  presentedAt = 0;
 
   constructor(protected readonly ctx: ViewContext) {
     super(ctx.page.bus, { title: ["", ""], escButton: true, lang: () => langOf(ctx) });
@@ -45,9 +50,17 @@ export abstract class DetailDialog<T> extends Dialog {
   /** Fills the dialog with obj and shows it, taking keys. */
   present(obj: T): void {
     this.current = obj;
+    this.presentedAt = ++presentings;
     this.fill(obj);
     if (!this.shown) this.show(this.ctx.page.root, true);
     this.body.scrollTop = 0;
+    this.ctx.page.bus.send("detailchange");
+  }
+
+  hide(): void {
+    const was = this.shown;
+    super.hide();
+    if (was) this.ctx.page.bus.send("detailchange");
   }
 
   relabel(): void {

@@ -29,12 +29,19 @@ export interface Dialogs {
   showList(kind: number, packageId: number): void;
   /** Closes the dialogs in the way and shows the symbol in its diagram. */
   goto(diagramId: number, symbolId: number): void;
+  /** The object whose detail dialog was presented last of those shown. */
+  opened(): ModelObject | undefined;
+  /** Shows the detail dialog of an object; false for a kind without one. */
+  present(obj: ModelObject): boolean;
+  /** Hides every detail dialog of an object. */
+  hideDetails(): void;
 }
 
 export function installDialogs(ctx: ViewContext): Dialogs {
   addDialogStyle(document);
   const { bus, msgbox } = ctx.page;
   const store = ctx.store;
+  const byKind = new Map<string, DetailDialog<ModelObject>>();
 
   const detail = <K extends ModelObject["kind"], D extends DetailDialog<Extract<ModelObject, { kind: K }>>>(
     event: DetailEvent,
@@ -46,6 +53,7 @@ export function installDialogs(ctx: ViewContext): Dialogs {
       if (!obj) msgbox.show(NOT_OF_KIND);
       else dialog.present(obj);
     });
+    byKind.set(kind, dialog as unknown as DetailDialog<ModelObject>);
     return dialog;
   };
   const entity = detail("showent", "entity", new EntityDialog(ctx));
@@ -71,5 +79,27 @@ export function installDialogs(ctx: ViewContext): Dialogs {
 
   // The page's mark-up may pass the numbers as texts.
   const showList = (kind: number, packageId: number) => list.showList(Number(kind) as ListKind, Number(packageId));
-  return { entity, table, list, showList, goto: (diagramId, symbolId) => goto(Number(diagramId), Number(symbolId)) };
+  const opened = () => {
+    let top: DetailDialog<ModelObject> | undefined;
+    for (const d of byKind.values()) if (d.shown && (!top || d.presentedAt > top.presentedAt)) top = d;
+    return top?.current;
+  };
+  const present = (obj: ModelObject) => {
+    const d = byKind.get(obj.kind);
+    d?.present(obj);
+    return !!d;
+  };
+  const hideDetails = () => {
+    for (const d of byKind.values()) d.hide();
+  };
+  return {
+    entity,
+    table,
+    list,
+    showList,
+    goto: (diagramId, symbolId) => goto(Number(diagramId), Number(symbolId)),
+    opened,
+    present,
+    hideDetails,
+  };
 }

@@ -9,6 +9,7 @@ import { installSearch } from "../search/install";
 import { ModelTree } from "../tree/modeltree";
 import { ParagraphLoader } from "./loader";
 import { ModelView } from "./modelview";
+import { Navigator } from "./navigator";
 
 const DAMAGED: Labels = ["Part of the model data could not be read: ", "部分模型数据无法读取："];
 
@@ -25,7 +26,17 @@ function start(ctx: PageContext): void {
   offerHandle("$model", { store, decoder, diagrams });
   const browse = { page: ctx, store };
   const dialogs = installDialogs(browse);
-  new ModelTree(browse, view.left, { showDiagram, showList: dialogs.showList });
+  const tree = new ModelTree(browse, view.left, { showDiagram, showList: dialogs.showList });
+  new Navigator({
+    page: ctx,
+    store,
+    view: diagrams,
+    reveal: (id) => void tree.view.reveal(id),
+    opened: dialogs.opened,
+    present: dialogs.present,
+    hideDetails: dialogs.hideDetails,
+    win: window,
+  });
   offerFunctions({ showDiagram, showlist: dialogs.showList, goto: dialogs.goto });
   installSearch(browse, view.top);
   new ParagraphLoader({

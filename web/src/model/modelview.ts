@@ -16,7 +16,7 @@ export class ModelView extends Widget {
 
   constructor(private readonly page: PageContext) {
     const loadingImg = el("img", { className: "load", src: IMAGE_DIR + "loading.gif", alt: "", style: "display:none" });
-    const closeItem = el("span", { className: "menuitem2", onclick: () => page.reload() });
+    const closeItem = el("span", { className: "menuitem2", onclick: () => page.toList() });
     const top = el("div", { id: "topc" }, loadingImg, closeItem);
     const left = el("div", { id: "leftc" });
     const right = el("div", { id: "rightc" });

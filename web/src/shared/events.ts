@@ -1,5 +1,6 @@
 // The events of the page's bus, each with the arguments it carries.
 import type { FreeShapeLike } from "../dialogs/freetext";
+import type { Address } from "./address";
 import type { EventBus } from "./bus";
 import type { LangIndex } from "./lang";
 
@@ -46,6 +47,16 @@ export interface PageEvents {
   showfpr: [shape: FreeShapeLike];
   /** Closes the dialogs that a jump to a symbol leaves behind. */
   gotohide: [];
+
+  // The page's address (address.ts).
+  /** A diagram has all its symbols. */
+  dgmloaded: [diagramId: number];
+  /** Sent at once when the user showed another diagram or changed the selection. */
+  viewchange: [];
+  /** Sent at once when a detail dialog of an object was shown or hidden. */
+  detailchange: [];
+  /** Sent at once when the browser's Back or Forward reached an entry of the open model. */
+  showaddress: [address: Address];
 }
 
 export type PageBus = EventBus<PageEvents>;

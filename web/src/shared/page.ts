@@ -34,6 +34,8 @@ export interface PageContext {
   root: HTMLElement;
   /** Leaves the page without the leave guard's question. */
   reload(): void;
+  /** Leaves the model for the list of models, in a new entry of the browser's history. */
+  toList(): void;
 }
 
 /** Where the page's pictures are. */

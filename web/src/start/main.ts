@@ -6,19 +6,19 @@ import { addStyleSheet } from "../shared/css";
 import { formOf, query, Server } from "../shared/http";
 import { initialLanguage, type LangIndex } from "../shared/lang";
 import { MessageBox } from "../shared/msgbox";
+import { entryNumber, MODEL_NOT_FOUND, parseAddress, writeEntry } from "../shared/address";
 import { awaitModelScript, offerFunctions, offerHandle, offerValues, type PageContext, type PageState } from "../shared/page";
 import { checkBrowser, MAC_FIREFOX } from "./browser";
 import { deletionConfirmed, deletionQuestion } from "./deletion";
 import { HistoryDialog, type HistoryRecord } from "./history";
 import { installKeys } from "./keys";
 import { LoginPanel } from "./login";
-import { renderModelList, type ModelInfo } from "./modellist";
+import { canOpen, renderModelList, type ModelInfo } from "./modellist";
 import { startElements, VERSION } from "./pagedom";
 import { ProgressDialog } from "./progress";
 import { Uploader, WRONG_TYPE, extensionOk } from "./upload";
 
 const LEAVE = "The model file will be closed!";
-const USE_CLOSE = ["Please use Close button to exit this model", "请使用左上角的关闭按钮离开当前模型文件"] as const;
 const SLOW = ["Network is slow, loading program....", "网络有点慢，正在加载应用中，请稍等片刻，超过1分钟可尝试刷新...."] as const;
 
 function start(): void {
@@ -45,7 +45,12 @@ function start(): void {
     w.removeEventListener("beforeunload", guard);
     w.location.reload();
   };
-  const ctx: PageContext = { bus, state, server, msgbox, startScreen: e.index, root: e.root, reload };
+  // The list's address has no fragment: going there loads the page again.
+  const toList = () => {
+    writeEntry(w, "", true);
+    reload();
+  };
+  const ctx: PageContext = { bus, state, server, msgbox, startScreen: e.index, root: e.root, reload, toList };
   offerHandle("$page", ctx);
 
   // 1. The browser's facilities.
@@ -54,8 +59,8 @@ function start(): void {
   // 2. The language.
   state.lang = initialLanguage(w.navigator.language);
   if (check.firefox && check.mac) e.warn.textContent = MAC_FIREFOX[state.lang];
-  // 3. The back button first lands on this same page.
-  w.history.pushState(null, "", w.location.href);
+  // 3. A link to a model: the model opens once the list of models has come.
+  let linked = parseAddress(w.location.hash).model;
   // 4. Keys.
   installKeys(doc, bus, state);
 
@@ -64,6 +69,7 @@ function start(): void {
     void server.getJson<{ verseq?: number }>(
       "/g?" + query({ fileid: id }),
       (r) => {
+        if (parseAddress(w.location.hash).model !== id) writeEntry(w, "#m=" + id, true);
         bus.offer("showfile", id, Number(r.verseq ?? 0));
         doc.title = name + "---Vantorel";
       },
@@ -78,14 +84,34 @@ function start(): void {
   const showHistory = (id: number) => bus.post("showhistory", id);
   offerFunctions({ openModel, willUploadFile, deleteFile, showHistory });
   const history = new HistoryDialog(bus, lang);
-  const renderList = (list: ModelInfo[]) =>
-    renderModelList(e.history, Array.isArray(list) ? list : [], {
+  const renderList = (list: ModelInfo[]) => {
+    const models = Array.isArray(list) ? list : [];
+    renderModelList(e.history, models, {
       open: openModel,
       failed: () => alert("处理失败"),
       remove: deleteFile,
       update: willUploadFile,
       history: showHistory,
     });
+    // The model a link names opens once the list tells its name. A link
+    // opened anew gets the list's entry below its own, so that Back from
+    // the model's first view shows the list; entries this page wrote (a
+    // reload, Back or Forward from another page) stay as they are.
+    if (linked === undefined || state.modelOpen) return;
+    const m = models.find((x) => x.id === linked);
+    linked = undefined;
+    if (m && canOpen(m.state)) {
+      if (entryNumber(w.history) === 0) {
+        const link = w.location.hash;
+        writeEntry(w, "", false);
+        writeEntry(w, link, true);
+      }
+      openModel(m.id, m.name);
+    } else {
+      writeEntry(w, "", false);
+      msgbox.show(MODEL_NOT_FOUND[state.lang]);
+    }
+  };
   void server.getJson<ModelInfo[]>("/g", renderList);
 
   const login = new LoginPanel(e, server, msgbox, alert, reload, lang);
@@ -148,10 +174,17 @@ function start(): void {
 
   // 6. The leave guard.
   w.addEventListener("beforeunload", guard);
-  // 7. The back button.
+  // 7. Back and Forward: within the open model its view follows the
+  // address; the list, or another model, loads the page again.
   w.addEventListener("popstate", () => {
-    w.history.pushState(null, "", w.location.href);
-    if (state.modelOpen) msgbox.show(USE_CLOSE[state.lang]);
+    const a = parseAddress(w.location.hash);
+    if (state.modelOpen) {
+      if (a.model === state.currentModel) bus.send("showaddress", a);
+      else reload();
+    } else if (a.model !== undefined) {
+      linked = a.model;
+      void server.getJson<ModelInfo[]>("/g", renderList);
+    }
   });
   // 8. Resizes.
   w.addEventListener("resize", () => bus.post("resized"));

@@ -13,6 +13,8 @@ export interface TreeLinks {
 
 export class ModelTree {
   readonly view: TreeView;
+  /** The diagram shown: its node is revealed again when the tree is built again. */
+  private shown?: number;
 
   constructor(
     private readonly ctx: ViewContext,
@@ -23,6 +25,7 @@ export class ModelTree {
     const bus = ctx.page.bus;
     this.view = new TreeView(panel, (a) => this.run(a));
     bus.on("stree", () => this.rebuild());
+    bus.on("sdgm", (diagramId: number) => void (this.shown = diagramId));
     bus.on("sdgmt", (diagramId: number, symbolId?: number) => {
       this.view.reveal(diagramId);
       if (symbolId === undefined) bus.post("sdgm", diagramId);
@@ -36,6 +39,7 @@ export class ModelTree {
     if (!store.root) return;
     const data = buildTree(store, this.ctx.page.state.lang);
     this.view.render(data);
+    if (this.shown !== undefined) this.view.reveal(this.shown);
   }
 
   private run(a: TreeAction): void {
