@@ -10,7 +10,7 @@
 
 #include "convert/read/dom_access.h"
 #include "convert/read/xml_model_builder.h"
-#include "load_helpers.h"
+#include "convert/load_helpers.h"
 
 namespace vantorel {
 namespace {
