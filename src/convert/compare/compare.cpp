@@ -1,6 +1,7 @@
 #include "convert/compare/compare.h"
 
 #include <algorithm>
+#include <deque>
 #include <exception>
 #include <span>
 #include <stdexcept>
@@ -16,46 +17,74 @@ namespace vantorel {
 
 namespace {
 
-// One compared property. A property naming other objects (a key's
-// columns, a reference's tables) is compared by those objects' identities,
-// so that renaming a column is not also a change of every key holding it,
-// and reported by their codes.
+// One compared property, viewing the model's own texts where it can. A
+// property naming other objects (a key's columns, a reference's tables) is
+// compared by those objects' identities, so that renaming a column is not
+// also a change of every key holding it, and reported by their codes.
 struct Prop {
-  Prop(std::string_view n, std::string v, std::string id = {})
-      : name(n), value(std::move(v)), identity(std::move(id)) {}
   std::string_view name;
-  std::string value;     // what is reported
-  std::string identity;  // what is compared, when not the value itself
-  const std::string& compared() const { return identity.empty() ? value : identity; }
+  std::string_view value;     // what is reported
+  std::string_view identity;  // what is compared, when not the value itself
+  std::string_view compared() const { return identity.empty() ? value : identity; }
 };
-using Props = std::vector<Prop>;
-using PropsOf = void (*)(const DMObject&, Props&);
-
-std::string textOf(const DMObject& o, std::string_view name) {
-  return std::string(o.RawProperty(name));
-}
 
 // What a path shows of an object: its code, or its name when it has none.
-std::string labelOf(const DMObject& o) {
+std::string_view labelOf(const DMObject& o) {
   std::string_view code = o.RawProperty("code");
-  return std::string(code.empty() ? o.RawProperty("name") : code);
+  return code.empty() ? o.RawProperty("name") : code;
 }
 
 // What stays the same across saves: the ObjectID, else the type and code.
 std::string identityOf(const DMObject& o) {
   std::string_view id = o.RawProperty("objectId");
-  return id.empty() ? std::string(o.Name) + "|" + labelOf(o) : std::string(id);
+  return id.empty() ? std::string(o.Name) + "|" + std::string(labelOf(o)) : std::string(id);
 }
 
-std::string flag(bool on) { return on ? "true" : "false"; }
+// Texts made for the comparison, kept where views of them stay valid (a
+// deque does not move what it holds as it grows).
+class TextStore {
+ public:
+  std::string_view keep(std::string s) {
+    if (s.empty()) return {};
+    return texts_.emplace_back(std::move(s));
+  }
+  void clear() { texts_.clear(); }
+
+ private:
+  std::deque<std::string> texts_;
+};
+
+// The compared properties of one object.
+class PropStore {
+ public:
+  void text(std::string_view name, std::string_view value) { props.push_back({name, value, {}}); }
+  void flag(std::string_view name, bool on) { text(name, on ? "true" : "false"); }
+  void made(std::string_view name, std::string value, std::string identity = {}) {
+    props.push_back({name, texts_.keep(std::move(value)), texts_.keep(std::move(identity))});
+  }
+  void clear() {
+    props.clear();
+    texts_.clear();
+  }
+  std::vector<Prop> props;
+
+ private:
+  TextStore texts_;
+};
+using PropsOf = void (*)(const DMObject&, PropStore&);
 
 // A list of linked objects, or pairs of them, as one property.
 class Links {
  public:
-  explicit Links(std::string_view separator = ", ") : separator_(separator) {}
   Links& add(const DMObject* o) {
-    value_ += o ? labelOf(*o) : std::string("?");
-    identity_ += (o ? identityOf(*o) : std::string("?")) + "\n";
+    if (o) {
+      value_ += labelOf(*o);
+      identity_ += identityOf(*o);
+    } else {
+      value_ += "?";
+      identity_ += "?";
+    }
+    identity_ += '\n';
     return *this;
   }
   Links& then(std::string_view joint) {
@@ -64,40 +93,44 @@ class Links {
     return *this;
   }
   Links& next() {
-    if (count_++ > 0) then(separator_);
+    if (count_++ > 0) then(", ");
     return *this;
   }
-  Prop prop(std::string_view name) const { return {name, value_, "links:" + identity_}; }
+  void into(PropStore& p, std::string_view name) {
+    if (count_ == 0)
+      p.text(name, {});
+    else
+      p.made(name, std::move(value_), std::move(identity_));
+  }
 
  private:
-  std::string_view separator_;
   std::string value_, identity_;
   size_t count_ = 0;
 };
 
-Prop listProp(std::string_view name, const ObjectList& objects) {
+void listProp(PropStore& p, std::string_view name, const ObjectList& objects) {
   Links links;
   for (const DMObject* o : objects) links.next().add(o);
-  return links.prop(name);
+  links.into(p, name);
 }
 
-Prop linkProp(std::string_view name, const DMObject& o, std::string_view link) {
+void linkProp(PropStore& p, std::string_view name, const DMObject& o, std::string_view link) {
   Links links;
-  if (const DMObject* to = o.OneChildNode(link)) links.add(to);
-  return links.prop(name);
+  if (const DMObject* to = o.OneChildNode(link)) links.next().add(to);
+  links.into(p, name);
 }
 
 // The two ends of each join, "PARENT_COLUMN=CHILD_COLUMN", in join order.
-Prop joinsProp(const DMObject& o, std::string_view end1, std::string_view end2) {
+void joinsProp(PropStore& p, const DMObject& o, std::string_view end1, std::string_view end2) {
   Links links;
   for (const DMObject* join : o.ChildNodes("joins"))
     links.next().add(join->OneChildNode(end1)).then("=").add(join->OneChildNode(end2));
-  return links.prop("joins");
+  links.into(p, "joins");
 }
 
 // An index lists index columns, each naming its table column by reference;
 // resolution leaves them as they are read.
-Prop indexColumnsProp(const DMObject& index) {
+void indexColumnsProp(PropStore& p, const DMObject& index) {
   Links links;
   auto add = [&](const DMObject& stub) {
     if (std::string_view ref = stub.RawProperty("ref"); !ref.empty())
@@ -107,10 +140,10 @@ Prop indexColumnsProp(const DMObject& index) {
     add(*item);
     for (const DMObject* stub : item->ChildNodes("_columns")) add(*stub);
   }
-  return links.prop("columns");
+  links.into(p, "columns");
 }
 
-std::string listOfValues(const DMObject& o) {
+void listOfValuesProp(PropStore& p, const DMObject& o) {
   std::string s;
   if (const Value* v = o.FindProperty("listOfValues"))
     if (const auto* pairs = std::get_if<std::vector<TextPair>>(v))
@@ -118,59 +151,59 @@ std::string listOfValues(const DMObject& o) {
         if (!s.empty()) s += "; ";
         s += value + "=" + label;
       }
-  return s;
+  p.made("listOfValues", std::move(s));
 }
 
-void common(const DMObject& o, Props& p) {
-  p.push_back({"name", textOf(o, "name")});
-  p.push_back({"code", textOf(o, "code")});
-  p.push_back({"comment", textOf(o, "comment")});
+void common(const DMObject& o, PropStore& p) {
+  p.text("name", o.RawProperty("name"));
+  p.text("code", o.RawProperty("code"));
+  p.text("comment", o.RawProperty("comment"));
 }
 
 // What a domain, a column and an attribute have in common.
-void typed(const DMObject& o, Props& p) {
+void typed(const DMObject& o, PropStore& p) {
   common(o, p);
   std::string_view type = o.RawProperty("dataType");
-  p.push_back({"dataType", std::string(type.empty() ? o.RawProperty("_dataType") : type)});
-  p.push_back({"length", textOf(o, "_length")});
-  p.push_back({"precision", textOf(o, "_precision")});
-  p.push_back({"mandatory", flag(o.IntProperty("mandatory", 0) != 0)});
-  p.push_back({"defaultValue", textOf(o, "defaultValue")});
-  p.push_back({"listOfValues", listOfValues(o)});
+  p.text("dataType", type.empty() ? o.RawProperty("_dataType") : type);
+  p.text("length", o.RawProperty("_length"));
+  p.text("precision", o.RawProperty("_precision"));
+  p.flag("mandatory", o.IntProperty("mandatory", 0) != 0);
+  p.text("defaultValue", o.RawProperty("defaultValue"));
+  listOfValuesProp(p, o);
 }
 
-void columnProps(const DMObject& o, Props& p) {
+void columnProps(const DMObject& o, PropStore& p) {
   typed(o, p);
-  p.push_back({"primary", flag(o.IntProperty("primaryKey", 0) != 0)});
-  p.push_back(linkProp("domain", o, "domain"));
+  p.flag("primary", o.IntProperty("primaryKey", 0) != 0);
+  linkProp(p, "domain", o, "domain");
 }
 
-void keyProps(const DMObject& o, Props& p) {
+void keyProps(const DMObject& o, PropStore& p) {
   common(o, p);
-  p.push_back(listProp("columns", o.ChildNodes("columns")));
-  p.push_back({"primary", flag(o.IntProperty("isPrimary", 0) != 0)});
+  listProp(p, "columns", o.ChildNodes("columns"));
+  p.flag("primary", o.IntProperty("isPrimary", 0) != 0);
 }
 
-void identifierProps(const DMObject& o, Props& p) {
+void identifierProps(const DMObject& o, PropStore& p) {
   common(o, p);
-  p.push_back(listProp("attributes", o.ChildNodes("attrs")));
-  p.push_back({"primary", flag(o.IntProperty("isPrimary", 0) != 0)});
+  listProp(p, "attributes", o.ChildNodes("attrs"));
+  p.flag("primary", o.IntProperty("isPrimary", 0) != 0);
 }
 
-void indexProps(const DMObject& o, Props& p) {
+void indexProps(const DMObject& o, PropStore& p) {
   common(o, p);
-  p.push_back(indexColumnsProp(o));
-  p.push_back({"unique", flag(o.RawProperty("_unique") == "1")});
+  indexColumnsProp(p, o);
+  p.flag("unique", o.RawProperty("_unique") == "1");
 }
 
-void textProps(const DMObject& o, Props& p) {
+void textProps(const DMObject& o, PropStore& p) {
   common(o, p);
-  p.push_back({"text", textOf(o, "text")});
+  p.text("text", o.RawProperty("text"));
 }
 
-void viewProps(const DMObject& o, Props& p) {
+void viewProps(const DMObject& o, PropStore& p) {
   common(o, p);
-  p.push_back({"sql", textOf(o, "sql")});
+  p.text("sql", o.RawProperty("sql"));
 }
 
 // A reference joins two tables, a relationship two entities: the ends, as
@@ -179,29 +212,30 @@ struct Ends {
   std::string_view name1, link1, name2, link2, join1, join2;
 };
 
-void joinedEnds(const DMObject& o, Props& p, const Ends& e) {
+void joinedEnds(const DMObject& o, PropStore& p, const Ends& e) {
   common(o, p);
-  p.push_back(linkProp(e.name1, o, e.link1));
-  p.push_back(linkProp(e.name2, o, e.link2));
-  p.push_back(joinsProp(o, e.join1, e.join2));
+  linkProp(p, e.name1, o, e.link1);
+  linkProp(p, e.name2, o, e.link2);
+  joinsProp(p, o, e.join1, e.join2);
 }
 
-void referenceProps(const DMObject& o, Props& p) {
+void referenceProps(const DMObject& o, PropStore& p) {
   joinedEnds(o, p, {"parentTable", "ptable", "childTable", "ctable", "column1", "column2"});
-  p.push_back({"cardinality", textOf(o, "_cardinality")});
+  p.text("cardinality", o.RawProperty("_cardinality"));
 }
 
-void relationshipProps(const DMObject& o, Props& p) {
+void relationshipProps(const DMObject& o, PropStore& p) {
   joinedEnds(o, p, {"entity1", "entity1", "entity2", "entity2", "attr1", "attr2"});
-  p.push_back({"cardinality", textOf(o, "_cardinality1") + " / " + textOf(o, "_cardinality2")});
+  p.made("cardinality", std::string(o.RawProperty("_cardinality1")) + " / " +
+                            std::string(o.RawProperty("_cardinality2")));
 }
 
-void inheritanceProps(const DMObject& o, Props& p) {
+void inheritanceProps(const DMObject& o, PropStore& p) {
   common(o, p);
-  p.push_back(linkProp("parent", o, "entity"));
+  linkProp(p, "parent", o, "entity");
 }
 
-void noProps(const DMObject&, Props&) {}
+void noProps(const DMObject&, PropStore&) {}
 
 // The lists of an owner that are compared: the list, the type of object
 // that belongs in it (a package's lists also hold shortcuts, which are left
@@ -240,60 +274,71 @@ bool isPackageKind(std::string_view kind) { return kind == "model" || kind == "p
 // One compared object of one version.
 struct Entry {
   std::string_view kind;
-  std::string key;    // what matches it with its counterpart
-  std::string label;  // its element of the path
-  std::string objectId;
+  std::string_view key;    // what matches it with its counterpart
+  std::string_view label;  // its element of the path
+  std::string_view objectId;
   int parent = -1;  // the owner's entry; -1 for the model
-  Props props;
-  int match = -1;  // the counterpart's entry in the other version
+  const DMObject* object = nullptr;
+  PropsOf props = nullptr;  // what is compared of it
+  int match = -1;           // the counterpart's entry in the other version
 };
 
-// The compared objects of one version, owners before what they own.
+// The compared objects of one version, owners before what they own, and
+// how to find them by key. Its views point into the model, which must
+// outlive it. Their properties are read only when they are compared, pair
+// by pair: kept for every object, they would take more memory than the
+// comparison's time can afford.
 class Snapshot {
  public:
   explicit Snapshot(const DMObject& root) {
+    // Room for every object with an id, which is more than are compared:
+    // room that is never written costs next to nothing, while growing
+    // copies everything made so far.
+    const size_t objects = root.OwnerIndex->CIDIndex.size() + 1;
+    entries.reserve(objects);
+    byKey.reserve(objects);
     add(root, "model", -1, common);
     walkPackage(root, 0);
   }
 
   std::vector<Entry> entries;
-  std::unordered_map<std::string, int> byKey;
+  std::unordered_map<std::string_view, int> byKey;
 
   std::vector<std::string> pathOf(int i) const {
     std::vector<std::string> path;
     for (; i > 0; i = entries[static_cast<size_t>(i)].parent)
-      path.push_back(entries[static_cast<size_t>(i)].label);
+      path.emplace_back(entries[static_cast<size_t>(i)].label);
     std::reverse(path.begin(), path.end());
     return path;
   }
 
  private:
-  // The key: the kind and the ObjectID, stable across saves; without one,
-  // the kind and code, within the owner for the members of tables, entities
-  // and diagrams. A key met twice gets a number, so that both are compared.
-  int add(const DMObject& o, std::string_view kind, int parent, PropsOf props,
-          std::string fallbackKey = {}, std::string label = {}) {
+  // The key, unless the caller gives one: the kind and the ObjectID, stable
+  // across saves; without one, the kind and code, within the owner for the
+  // members of tables, entities and diagrams. A key met twice gets a
+  // number, so that both are compared.
+  int add(const DMObject& o, std::string_view kind, int parent, PropsOf propsOf,
+          std::string key = {}, std::string_view label = {}) {
     Entry e;
     e.kind = kind;
     e.parent = parent;
-    e.objectId = textOf(o, "objectId");
-    e.label = label.empty() ? labelOf(o) : std::move(label);
-    if (!fallbackKey.empty()) {
-      e.key = std::move(fallbackKey);
-    } else if (!e.objectId.empty()) {
-      e.key = std::string(kind) + ":" + e.objectId;
-    } else {
-      e.key = std::string(kind) + "|";
+    e.objectId = o.RawProperty("objectId");
+    e.label = label.empty() ? labelOf(o) : label;
+    if (key.empty() && !e.objectId.empty()) {
+      key = std::string(kind) + ":" + std::string(e.objectId);
+    } else if (key.empty()) {
+      key = std::string(kind) + "|";
       if (parent >= 0 && !isPackageKind(entries[static_cast<size_t>(parent)].kind))
-        e.key += entries[static_cast<size_t>(parent)].key;
-      e.key += "|" + e.label;
+        key += entries[static_cast<size_t>(parent)].key;
+      key += "|" + std::string(e.label);
     }
-    props(o, e.props);
+    e.object = &o;
+    e.props = propsOf;
     const int index = static_cast<int>(entries.size());
-    const std::string first = e.key;
+    const std::string_view first = e.key = keys_.keep(std::move(key));
     for (int n = 2; !byKey.emplace(e.key, index).second; ++n)
-      e.key = first + "#" + std::to_string(n);
-    entries.push_back(std::move(e));
+      e.key = keys_.keep(std::string(first) + "#" + std::to_string(n));
+    entries.push_back(e);
     return index;
   }
 
@@ -319,11 +364,13 @@ class Snapshot {
     for (const DMObject* symbol : diagram.ChildNodes("_symbols")) {
       const DMObject* shown = symbol ? symbol->OneChildNode("object") : nullptr;
       if (!shown) continue;
-      std::string key =
-          "symbol|" + entries[static_cast<size_t>(diagramEntry)].key + "|" + identityOf(*shown);
+      std::string key = "symbol|" + std::string(entries[static_cast<size_t>(diagramEntry)].key) +
+                        "|" + identityOf(*shown);
       add(*symbol, "symbol", diagramEntry, noProps, std::move(key), labelOf(*shown));
     }
   }
+
+  TextStore keys_;  // the entries' keys
 };
 
 std::string joined(const std::vector<std::string>& path) {
@@ -342,7 +389,7 @@ void compareOwners(const Snapshot& older, const Snapshot& newer, const Entry& o,
   std::string_view ownerKind = newer.entries[static_cast<size_t>(n.parent)].kind;
   auto where = [](const Snapshot& s, int owner) {
     std::vector<std::string> path = s.pathOf(owner);
-    path.insert(path.begin(), s.entries[0].label);
+    path.emplace(path.begin(), s.entries[0].label);
     return joined(path);
   };
   change.properties.push_back({std::string(isPackageKind(ownerKind) ? "package" : ownerKind),
@@ -381,6 +428,7 @@ CompareResult CompareModels(const DMObject& older, const DMObject& newer) {
     }
 
   CompareResult result;
+  PropStore before, after;  // of one matched pair at a time
   // Added or removed with its owner: the owner's line says it.
   auto ownerUnmatched = [](const Snapshot& s, const Entry& e) {
     return e.parent >= 0 && s.entries[static_cast<size_t>(e.parent)].match < 0;
@@ -390,26 +438,35 @@ CompareResult CompareModels(const DMObject& older, const DMObject& newer) {
     if (e.match >= 0) {
       const Entry& m = n.entries[static_cast<size_t>(e.match)];
       ObjectChange change{
-          ChangeType::Changed, std::string(m.kind), n.pathOf(e.match), m.objectId, {}};
-      for (size_t p = 0; p < e.props.size(); ++p)
-        if (e.props[p].compared() != m.props[p].compared())
+          ChangeType::Changed, std::string(m.kind), {}, std::string(m.objectId), {}};
+      before.clear();
+      after.clear();
+      e.props(*e.object, before);
+      m.props(*m.object, after);
+      for (size_t p = 0; p < before.props.size(); ++p)
+        if (const Prop& b = before.props[p], &a = after.props[p]; b.compared() != a.compared())
           change.properties.push_back(
-              {std::string(e.props[p].name), e.props[p].value, m.props[p].value});
+              {std::string(b.name), std::string(b.value), std::string(a.value)});
       compareOwners(o, n, e, m, change);
-      if (!change.properties.empty()) result.changes.push_back(std::move(change));
+      if (change.properties.empty()) continue;
+      change.path = n.pathOf(e.match);
+      result.changes.push_back(std::move(change));
     } else if (!ownerUnmatched(o, e)) {
       result.changes.push_back({ChangeType::Removed,
                                 std::string(e.kind),
                                 o.pathOf(static_cast<int>(i)),
-                                e.objectId,
+                                std::string(e.objectId),
                                 {}});
     }
   }
   for (size_t i = 0; i < n.entries.size(); ++i) {
     const Entry& e = n.entries[i];
     if (e.match < 0 && !ownerUnmatched(n, e))
-      result.changes.push_back(
-          {ChangeType::Added, std::string(e.kind), n.pathOf(static_cast<int>(i)), e.objectId, {}});
+      result.changes.push_back({ChangeType::Added,
+                                std::string(e.kind),
+                                n.pathOf(static_cast<int>(i)),
+                                std::string(e.objectId),
+                                {}});
   }
   std::stable_sort(result.changes.begin(), result.changes.end(),
                    [](const ObjectChange& a, const ObjectChange& b) {

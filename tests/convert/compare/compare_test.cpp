@@ -157,6 +157,11 @@ TEST(Compare, PhysicalModelEdits) {
              ""}},
            {"changed table AUDIT_LOG name: Audit log -> Audit trail", "removed column AUDIT_LOG/AT",
             "changed column AUDIT_LOG/WHAT dataType: text -> varchar(200)"}},
+          {"a second column of the same code, without ObjectID, is one more column",
+           {{"<a:Code>WHAT</a:Code><a:DataType>text</a:DataType></o:Column>",
+             "<a:Code>WHAT</a:Code><a:DataType>text</a:DataType></o:Column>"
+             "<o:Column Id=\"e3\"><a:Name>What</a:Name><a:Code>WHAT</a:Code></o:Column>"}},
+           {"added column AUDIT_LOG/WHAT"}},
           {"sequence, domain and model",
            {{"<a:Name>order numbers</a:Name>", "<a:Name>order ids</a:Name>"},
             {"<a:Precision>2</a:Precision>", "<a:Precision>4</a:Precision>"},
