@@ -30,8 +30,11 @@ struct ObjectChange {
   // the older one's for removed ones. A symbol's last element is the code of
   // the object it shows; the model itself has an empty path.
   std::vector<std::string> path;
-  std::string objectId;                    // empty when the object has none
-  std::vector<PropertyChange> properties;  // changed objects only
+  std::string objectId;  // empty when the object has none
+  // Changed objects only. An object moved to another owner has one named
+  // after the owner's kind ("package", "table", ...) whose values are the
+  // owners' paths from the model's code down, joined by "/".
+  std::vector<PropertyChange> properties;
 };
 
 struct ChangeCounts {
