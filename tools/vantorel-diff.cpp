@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
   CompareResult result = CompareModelSources({paths[0], paths[0], {}}, {paths[1], paths[1], {}});
   if (!result.ok()) {
-    std::fprintf(stderr, "vantorel-diff: %s\n", result.error.c_str());
+    std::fprintf(stderr, "vantorel-diff: %s: %s\n", result.errorFile.c_str(), result.error.c_str());
     return kTrouble;
   }
   std::string out = json ? CompareJson(result) + "\n" : CompareText(result);

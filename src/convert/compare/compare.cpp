@@ -508,14 +508,21 @@ CompareResult CompareModelSources(const ModelSource& older, const ModelSource& n
   loadVersion(newer, n);
   other.join();
   CompareResult result;
-  if (!o.error.empty() || !n.error.empty()) {
-    result.error = !o.error.empty() ? o.error : n.error;
+  if (!o.error.empty()) {
+    result.error = std::move(o.error);
+    result.errorFile = older.fileName;
+    return result;
+  }
+  if (!n.error.empty()) {
+    result.error = std::move(n.error);
+    result.errorFile = newer.fileName;
     return result;
   }
   try {
     return CompareModels(*o.model.root, *n.model.root);
   } catch (const std::exception& e) {
     result.error = newer.fileName + "处理失败: " + e.what();
+    result.errorFile = newer.fileName;
   }
   return result;
 }

@@ -48,8 +48,10 @@ struct CompareResult {
   // Ordered by path, then kind; an object added or removed with its owner
   // is not listed on its own.
   std::vector<ObjectChange> changes;
-  // Set when a version could not be loaded: the message for the user.
+  // Set when a version could not be loaded: the message for the user, and
+  // the name of that version's file (which not every message says).
   std::string error;
+  std::string errorFile;
 
   bool ok() const { return error.empty(); }
   bool same() const { return changes.empty(); }

@@ -224,11 +224,13 @@ TEST(Compare, ReportsAVersionItCannotLoad) {
   CompareResult r = compareTexts(base, "not a model");
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("new.xml"), std::string::npos) << r.error;
+  EXPECT_EQ(r.errorFile, "new.xml");
   EXPECT_TRUE(r.changes.empty());
   r = CompareModelSources({"gone.pdm", test::FixturePath("compare/no-such-file.pdm"), {}},
                           {"base.pdm", test::FixturePath("compare/pdm_base.xml"), {}});
   EXPECT_FALSE(r.ok());
   EXPECT_NE(r.error.find("gone.pdm"), std::string::npos) << r.error;
+  EXPECT_EQ(r.errorFile, "gone.pdm");
 }
 
 TEST(Compare, TextReportShowsEachChangeAndACount) {

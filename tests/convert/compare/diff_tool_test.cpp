@@ -112,11 +112,17 @@ TEST_F(DiffTool, ExitsWithTwoOnAnError) {
   const std::string missing = (dir_ / "missing.pdm").string();
   const std::string notModel = (dir_ / "not-a-model.pdm").string();
   std::ofstream(notModel) << "hello";
+  // A model whose notation the converter refuses: the message does not
+  // name the file, the tool does.
+  const std::string refused = (dir_ / "refused.pdm").string();
+  std::ofstream(refused) << test::ModelXml(
+      "<a:ModelOptionsText>[ModelOptions]\nNotation=3\n</a:ModelOptionsText>");
   struct Case {
     std::string args, says;
   } cases[] = {
       {base() + " " + missing, "missing.pdm"},
       {notModel + " " + base(), "not-a-model.pdm"},
+      {base() + " " + refused, "refused.pdm: 请使用powerdesinger修改文件设置"},
       {base(), "usage: vantorel-diff"},
       {"--color " + base() + " " + base(), "usage: vantorel-diff"},
       {base() + " " + base() + " " + base(), "usage: vantorel-diff"},
