@@ -2,30 +2,16 @@
 // looks odd.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "convert/load_helpers.h"
+#include "convert/tool_run.h"
 
 namespace vantorel {
 namespace {
 
-struct DumpRun {
-  std::string out;
-  int status = -1;
-};
-
-DumpRun runDump(const std::string& args) {
-  std::string cmd = std::string(VANTOREL_BINARY_DIR) + "/tools/vantorel-dump " + args + " 2>&1";
-  DumpRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  r.status = pclose(p);
-  return r;
+test::ToolRun runDump(const std::string& args) {
+  return test::RunTool("vantorel-dump", args + " 2>&1");
 }
 
 bool hasLine(const std::string& out, const std::string& words) {
@@ -40,13 +26,12 @@ bool hasLine(const std::string& out, const std::string& words) {
 class DumpTool : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(std::string(VANTOREL_BINARY_DIR) + "/tools/vantorel-dump"))
-      GTEST_SKIP() << "vantorel-dump is not built";
+    if (!test::ToolBuilt("vantorel-dump")) GTEST_SKIP() << "vantorel-dump is not built";
   }
 };
 
 TEST_F(DumpTool, SummarisesObjectsPackagesAndDiagnostics) {
-  DumpRun r = runDump(test::FixturePath("load/package_rules.xml"));
+  test::ToolRun r = runDump(test::FixturePath("load/package_rules.xml"));
   ASSERT_EQ(r.status, 0) << r.out;
   for (const char* line : {
            "table 2", "entity 2", "shortcut 2", "packages: 2",
@@ -59,7 +44,7 @@ TEST_F(DumpTool, SummarisesObjectsPackagesAndDiagnostics) {
 }
 
 TEST_F(DumpTool, PrintsTheLinesThemselvesOnRequest) {
-  DumpRun r = runDump("--lines " + test::FixturePath("load/ldm_rules.xml"));
+  test::ToolRun r = runDump("--lines " + test::FixturePath("load/ldm_rules.xml"));
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_TRUE(hasLine(r.out, "WARNING, no _object1 r2")) << r.out;
   EXPECT_TRUE(hasLine(r.out, "WARNING, no _object1 2")) << r.out;  // the kind and its count
@@ -74,7 +59,7 @@ TEST_F(DumpTool, FailsWithTheReasonForFilesItCannotUse) {
       {"", "usage: vantorel-dump"},
   };
   for (const auto& c : cases) {
-    DumpRun r = runDump(c.args);
+    test::ToolRun r = runDump(c.args);
     EXPECT_NE(r.status, 0) << c.args;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << c.args << "\n" << r.out;
   }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +71,14 @@ inline std::unique_ptr<Loaded> LoadAndResolve(std::string_view xml) {
 
 inline std::unique_ptr<Loaded> ResolveBody(std::string_view body) {
   return LoadAndResolve(ModelXml(body));
+}
+
+// The bytes of a file, empty when it cannot be read.
+inline std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
 }
 
 inline std::string FixturePath(std::string_view relative) {
