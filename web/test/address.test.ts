@@ -23,7 +23,8 @@ describe("the address in the fragment", () => {
       { model: 3, opened: { kind: "entity", code: "a/b&c=d:e#f g", pkg: "客户/x" } },
       "#m=3&o=entity:%E5%AE%A2%E6%88%B7%2Fx/a%2Fb%26c%3Dd%3Ae%23f%20g",
     ],
-    ["the reserved version", { model: 3, version: 7 }, "#m=3&v=7"],
+    ["an older version", { model: 3, version: 7 }, "#m=3&v=7"],
+    ["two versions compared", { model: 3, version: 7, compare: 4, diagram: { kind: "diagram", code: "MAIN" } }, "#m=3&v=7&c=4&d=MAIN"],
   ];
   for (const [what, address, fragment] of cases) {
     test(`${what}: written and read back`, () => {

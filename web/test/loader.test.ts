@@ -17,7 +17,7 @@ function setup(answer: (seq: number, attempt: number) => Reply) {
     attempts.set(seq, n);
     return answer(seq, n);
   });
-  const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: true, uploadTarget: 0, uploadName: "" };
+  const state: PageState = { lang: 0, currentModel: 0, version: 0, comparedWith: 0, loading: false, modelOpen: true, uploadTarget: 0, uploadName: "" };
   const decoded: string[] = [];
   const bad: string[] = [];
   new ParagraphLoader({

@@ -85,6 +85,8 @@ export class Navigator {
     const c = view.shown;
     const sel = c && c.selection.length === 1 ? c.selection[0] : undefined;
     const a: Address = { model: page.state.currentModel };
+    if (page.state.version) a.version = page.state.version;
+    if (page.state.comparedWith) a.compare = page.state.comparedWith;
     const diagram = this.names.nameOf(c?.diagram);
     const selected = sel && (sel.kind === "object" || sel.kind === "link") ? this.names.nameOf(sel.ref) : undefined;
     const opened = this.names.nameOf(this.p.opened());

@@ -1,11 +1,12 @@
 // The page's address: what a link names, kept in the fragment so that the
 // server answers every link with the page itself.
-//   #m=<model id>&d=<diagram>&s=<kind>:<object>&o=<kind>:<object>
-// d is the diagram shown, s the object whose symbol is selected in it, o
-// the object whose details are open. A diagram or object is named by its
-// code, preceded by its package's code and "/" when the code repeats in
-// the model; every code is percent-encoded. v=<version seq> is reserved
-// for showing an older version of the model.
+//   #m=<model id>&v=<version>&c=<version>&d=<diagram>&s=<kind>:<object>&o=<kind>:<object>
+// v is the upload (its number in the model's history) shown when it is not
+// the newest, c the older upload it is compared with; d is the diagram
+// shown, s the object whose symbol is selected in it, o the object whose
+// details are open. A diagram or object is named by its code, preceded by
+// its package's code and "/" when the code repeats in the model; every
+// code is percent-encoded.
 import type { Labels, LangIndex } from "./lang";
 
 /** An object named by what stays the same across versions of a model. */
@@ -18,8 +19,10 @@ export interface ObjectName {
 
 export interface Address {
   model?: number;
-  /** Reserved: the version to show; the newest when absent. */
+  /** The upload shown, by its number in the model's history; the newest when absent. */
   version?: number;
+  /** The older upload the shown one is compared with. */
+  compare?: number;
   diagram?: ObjectName;
   selected?: ObjectName;
   opened?: ObjectName;
@@ -59,7 +62,7 @@ function positive(raw: string): number | undefined {
   return /^[1-9][0-9]{0,15}$/.test(raw) ? Number(raw) : undefined;
 }
 
-const KEYS: { [key: string]: keyof Address } = { m: "model", v: "version", d: "diagram", s: "selected", o: "opened" };
+const KEYS: { [key: string]: keyof Address } = { m: "model", v: "version", c: "compare", d: "diagram", s: "selected", o: "opened" };
 
 /** Reads a fragment (with or without its "#"); parts it cannot read are left out. */
 export function parseAddress(fragment: string): Address {
@@ -71,7 +74,7 @@ export function parseAddress(fragment: string): Address {
     const key = part.slice(0, eq);
     const raw = part.slice(eq + 1);
     const value =
-      key === "m" || key === "v"
+      key === "m" || key === "v" || key === "c"
         ? positive(raw)
         : key === "d"
           ? parseName("diagram", raw)
@@ -89,6 +92,7 @@ export function formatAddress(a: Address): string {
   if (a.model === undefined) return "";
   const parts = ["m=" + a.model];
   if (a.version !== undefined) parts.push("v=" + a.version);
+  if (a.compare !== undefined) parts.push("c=" + a.compare);
   if (a.diagram) parts.push("d=" + nameText(a.diagram));
   if (a.selected) parts.push("s=" + enc(a.selected.kind) + ":" + nameText(a.selected));
   if (a.opened) parts.push("o=" + enc(a.opened.kind) + ":" + nameText(a.opened));

@@ -15,6 +15,10 @@ export interface PageState {
   currentModel: number;
   /** From the request for paragraph 0 until the last paragraph has arrived. */
   loading: boolean;
+  /** The upload of the open model that is shown, by its number in the history; 0 for the newest. */
+  version: number;
+  /** The older upload the shown one is compared with; 0 when none. */
+  comparedWith: number;
   /** A model has been opened in this page. */
   modelOpen: boolean;
   /** 0 for a new model, else the model that the next upload updates. */

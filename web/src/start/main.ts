@@ -28,7 +28,7 @@ function start(): void {
   const e = startElements(doc);
 
   const bus = new EventBus<PageEvents>();
-  const state: PageState = { lang: 0, currentModel: 0, loading: false, modelOpen: false, uploadTarget: 0, uploadName: "" };
+  const state: PageState = { lang: 0, currentModel: 0, version: 0, comparedWith: 0, loading: false, modelOpen: false, uploadTarget: 0, uploadName: "" };
   offerValues(VERSION, state);
   const alert = (text: string) => w.alert(text);
   const server = new Server(bus, alert);
