@@ -1,6 +1,6 @@
 // Selection marks: where the handles of a selected symbol go, and drawing them.
 import type { Pen } from "./pen";
-import type { AnySymbol, Pt, SelectionMark } from "./types";
+import type { AnySymbol, ObjectSymbol, Pt, SelectionMark } from "./types";
 
 export const HANDLE_FILL = "rgba(0,0,0,0.7)";
 
@@ -30,4 +30,17 @@ export function drawMark(pen: Pen, m: SelectionMark): void {
   const r = 3 / pen.k;
   pen.fillStyle(HANDLE_FILL);
   for (const p of m.points) pen.fillRectDevice(p.x - r, p.y - r, 2 * r, 2 * r);
+}
+
+/** Outlines 3 screen pixels wide and 3 outside the symbols that have a colour. */
+export function drawOutlines(pen: Pen, symbols: readonly ObjectSymbol[], colourOf: (s: ObjectSymbol) => string | undefined): void {
+  const gap = 3 / pen.k;
+  for (const s of symbols) {
+    const colour = colourOf(s);
+    if (!colour) continue;
+    pen.strokeStyle(colour);
+    pen.begin();
+    pen.R(s.x - gap, s.y - gap, s.w + 2 * gap, s.h + 2 * gap);
+    pen.stroke(3);
+  }
 }

@@ -14,7 +14,7 @@ import { Pen } from "./pen";
 import { canvasRatio, watchRatio } from "./ratio";
 import { type Axis, barPosition, fillerLength, jumpTarget, originOfBar, scrollTarget } from "./scroll";
 import { hitAny } from "./hit";
-import { drawMark, markOf } from "./selection";
+import { drawMark, drawOutlines, markOf } from "./selection";
 import { buildThumbnail } from "./thumbnail";
 import { extentOf, fitExtent, fitsAtFull, legible, snapped, stepZoom, toDiagram, type Transform, zoomAbout } from "./transform";
 import { type AnySymbol, contentOf, type ObjectSymbol, type DiagramContent, type LinkLike, type Pt } from "./types";
@@ -71,6 +71,8 @@ export class CanvasView {
   thumbButton?: HTMLElement;
   /** The Space key is held: a drag anywhere moves the view. */
   spaceHeld = false;
+  /** The colour of an object symbol's outline on the top layer (a comparison's marks), or none; unset: no outlines. */
+  outlineOf?: (s: ObjectSymbol) => string | undefined;
   /** Called when the zoom changed, for the toolbar. */
   onZoom?: (zoom: number) => void;
   /** Canvas size in CSS pixels. */
@@ -508,7 +510,11 @@ export class CanvasView {
     pictureDeadline(performance.now() + PICTURE_MS);
     for (let layer = 0; layer < 3; layer++) {
       const pen = this.pens[layer].scale(this.ratio, this.zoom).at(this.ox, this.oy);
-      if (c.clears[layer]) pen.clearAll();
+      if (c.clears[layer]) {
+        pen.clearAll();
+        // The top layer drawn anew: the outlines go under the selection's handles.
+        if (layer === 2 && this.outlineOf) drawOutlines(pen, this.objectsInView(c), this.outlineOf);
+      }
       c.clears[layer] = false;
       const q = c.queues[layer];
       c.queues[layer] = [];

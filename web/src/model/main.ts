@@ -5,6 +5,7 @@ import type { Labels } from "../shared/lang";
 import { offerFunctions, offerHandle, withPage, type PageContext } from "../shared/page";
 import { installDiagramView } from "../diagram";
 import { installDialogs } from "../dialogs/install";
+import { installCompare } from "../compare/install";
 import { installSearch } from "../search/install";
 import { ModelTree } from "../tree/modeltree";
 import { ParagraphLoader } from "./loader";
@@ -27,7 +28,7 @@ function start(ctx: PageContext): void {
   const browse = { page: ctx, store };
   const dialogs = installDialogs(browse);
   const tree = new ModelTree(browse, view.left, { showDiagram, showList: dialogs.showList });
-  new Navigator({
+  const navigator = new Navigator({
     page: ctx,
     store,
     view: diagrams,
@@ -39,6 +40,7 @@ function start(ctx: PageContext): void {
   });
   offerFunctions({ showDiagram, showlist: dialogs.showList, goto: dialogs.goto });
   installSearch(browse, view.top);
+  installCompare(browse, view.top, { navigator, diagrams, present: dialogs.present });
   new ParagraphLoader({
     bus: ctx.bus,
     server: ctx.server,

@@ -135,6 +135,41 @@ export class Navigator {
     if (d?.kind === "diagram" && d.id === id) this.showDiagram(d);
   }
 
+  /**
+   * A loaded diagram with a symbol of the object and that symbol: the
+   * diagram asked for, else the one shown, else the model's default, else
+   * the first in the store that has one.
+   */
+  placeOf(obj: ModelObject, prefer?: Diagram): { diagram: Diagram; symbol: AnySymbol } | undefined {
+    const { store, view } = this.p;
+    const tried = new Set<Diagram>();
+    const at = (d: Diagram | undefined) => {
+      if (!d || !d.loaded || tried.has(d)) return undefined;
+      tried.add(d);
+      const symbol = symbolOf(store, d, obj);
+      return symbol && { diagram: d, symbol };
+    };
+    const first = at(prefer) ?? at(view.shown?.diagram) ?? at(this.defaultDiagram());
+    if (first) return first;
+    for (const o of store.objects.values()) {
+      const found = o.kind === "diagram" ? at(o) : undefined;
+      if (found) return found;
+    }
+    return undefined;
+  }
+
+  /**
+   * Shows the object's symbol selected (see placeOf), as a step of the
+   * user's that adds an entry; false when no diagram has a symbol of it.
+   */
+  showObject(obj: ModelObject, prefer?: Diagram): boolean {
+    const place = this.placeOf(obj, prefer);
+    if (!place) return false;
+    this.showDiagram(place.diagram, place.symbol);
+    this.record();
+    return true;
+  }
+
   private defaultDiagram(): Diagram | undefined {
     const id = this.p.store.root?.defaultDiagram?.id;
     return id === undefined ? undefined : this.p.store.diagram(id);
@@ -183,9 +218,11 @@ export class Navigator {
       return o;
     };
     const named = found(a.diagram);
-    const diagram = (named?.kind === "diagram" ? named : undefined) ?? view.shown?.diagram ?? this.defaultDiagram();
     const selected = found(a.selected);
-    const symbol = diagram && selected ? symbolOf(store, diagram, selected) : undefined;
+    // A selection without a diagram: the first diagram that has a symbol of it.
+    const place = selected && !a.diagram ? this.placeOf(selected) : undefined;
+    const diagram = place?.diagram ?? (named?.kind === "diagram" ? named : undefined) ?? view.shown?.diagram ?? this.defaultDiagram();
+    const symbol = place?.symbol ?? (diagram && selected ? symbolOf(store, diagram, selected) : undefined);
     if (selected && !symbol && a.selected) missing.push(a.selected);
     const opened = found(a.opened);
     this.applying = true;
