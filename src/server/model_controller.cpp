@@ -12,17 +12,29 @@ namespace vantorel {
 
 namespace {
 
-// Paragraph `seq` of an older version, converted from the upload record
-// `hist`; a request the client cannot go on with gets a status and the
-// message to show: 404 when there is no such version to read, 422 when its
-// file does not convert.
+// An answer about older versions; one the client cannot go on with gets a
+// status and the message to show: 404 when there is no such version to
+// read, 422 when its file does not convert.
+void writeOldVersionAnswer(Context& c, OldVersionAnswer a) {
+  if (a.outcome == OldVersionAnswer::Found) return WriteText(c.res, std::move(a.text));
+  const int status = a.outcome == OldVersionAnswer::NotFound ? 404 : 422;
+  WriteText(c.res, DumpJson(OrderedJson{{"result", -1}, {"message", a.text}}), status);
+}
+
+// Paragraph `seq` of an older version, converted from the upload record `hist`.
 void writeOldParagraph(Context& c, int64_t fileid, int64_t hist) {
   const int64_t seq = FormInt(c.req, "seq");
-  OldParagraph p = GetOldVersions().Paragraph(fileid, hist, seq);
-  if (p.outcome == OldParagraph::Found) return WriteText(c.res, std::move(p.text));
-  Log::Stdout()("error:", p.text, fileid, seq, "hist", hist);
-  const int status = p.outcome == OldParagraph::NotFound ? 404 : 422;
-  WriteText(c.res, DumpJson(OrderedJson{{"result", -1}, {"message", p.text}}), status);
+  OldVersionAnswer a = GetOldVersions().Paragraph(fileid, hist, seq);
+  if (a.outcome != OldVersionAnswer::Found) Log::Stdout()("error:", a.text, fileid, seq, "hist", hist);
+  writeOldVersionAnswer(c, std::move(a));
+}
+
+// The changes from upload `cmp` to upload `hist` (0: the newest that converted).
+void writeComparison(Context& c, int64_t fileid, int64_t cmp) {
+  const int64_t hist = FormInt(c.req, "hist");
+  OldVersionAnswer a = GetOldVersions().Compare(fileid, cmp, hist);
+  if (a.outcome != OldVersionAnswer::Found) Log::Stdout()("error:", a.text, fileid, "cmp", cmp, "hist", hist);
+  writeOldVersionAnswer(c, std::move(a));
 }
 
 }  // namespace
@@ -42,8 +54,9 @@ void ModelController::Get(Context& c) {
   }
   if (dealseq < 0) return WriteText(c.res, mgr.GetHistory(fileid));
   if (fileid == 0) return WriteText(c.res, mgr.GetModelList());
-  // An older version, read only; asked for by `hist` alone, so every other
-  // request is answered as before.
+  // Older versions, read only: compared by `cmp`, read by `hist` alone, so
+  // every other request is answered as before.
+  if (const int64_t cmp = FormInt(c.req, "cmp"); cmp != 0) return writeComparison(c, fileid, cmp);
   if (const int64_t hist = FormInt(c.req, "hist"); hist != 0) return writeOldParagraph(c, fileid, hist);
   if (verseq != 0) {
     const int64_t seq = FormInt(c.req, "seq");

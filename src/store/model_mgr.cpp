@@ -181,6 +181,16 @@ std::optional<DMModelHistory> DMModelMgr::FindHistoryRecord(int64_t id, int64_t 
   return std::nullopt;
 }
 
+std::optional<DMModelHistory> DMModelMgr::NewestConvertedRecord(int64_t id) {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = modelIndex_.find(id);
+  if (it == modelIndex_.end()) return std::nullopt;
+  const auto& history = it->second->history;
+  for (auto h = history.rbegin(); h != history.rend(); ++h)
+    if (h->State == kModelConverted) return *h;
+  return std::nullopt;
+}
+
 int64_t DMModelMgr::NewDealState() {
   std::unique_lock<std::shared_mutex> w(stateLock_);
   int64_t seq = ++stateSequence_;

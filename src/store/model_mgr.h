@@ -60,6 +60,8 @@ class DMModelMgr {
   std::string GetHistory(int64_t id);
   // The model's first upload record with this sequence number.
   std::optional<DMModelHistory> FindHistoryRecord(int64_t id, int64_t seq);
+  // The model's last upload record that converted: the source of what is served.
+  std::optional<DMModelHistory> NewestConvertedRecord(int64_t id);
 
   // Progress records of conversions.
   int64_t NewDealState();

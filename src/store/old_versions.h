@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "conversion_pool.h"
@@ -25,14 +26,15 @@ inline constexpr size_t kOldVersionsKept = 4;
 // larger is served but not kept: each of its requests converts it again.
 inline constexpr size_t kOldVersionBytes = size_t{64} << 20;
 
-struct OldParagraph {
+// What a request about older versions is answered.
+struct OldVersionAnswer {
   enum Outcome {
-    Found,     // `text` is the paragraph, empty past the last one
+    Found,     // `text` is the answer: a paragraph (empty past the last one), a comparison
     NotFound,  // no such model or upload record, or its stored file has gone
     Failed,    // the stored file did not convert
   };
   Outcome outcome = NotFound;
-  std::string text;  // the paragraph, or the message for the user
+  std::string text;  // the answer, or the message for the user
 };
 
 class OldVersions {
@@ -46,9 +48,24 @@ class OldVersions {
   // "没找到对应的版本" (no such record), "该版本上传的文件不存在" (its stored
   // file has gone), or the converter's own message, the same the upload's
   // progress showed when that file failed.
-  OldParagraph Paragraph(int64_t modelId, int64_t histSeq, int64_t seq);
+  OldVersionAnswer Paragraph(int64_t modelId, int64_t histSeq, int64_t seq);
+
+  // The comparison of the uploads `olderSeq` and `newerSeq` of a model, as
+  // the JSON document vantorel-diff --json prints; `newerSeq` 0 is the
+  // newest upload that converted. Messages as Paragraph's; both files are
+  // read afresh (a comparison is asked for once, then browsed).
+  OldVersionAnswer Compare(int64_t modelId, int64_t olderSeq, int64_t newerSeq);
 
  private:
+  // The stored file of an upload record, or why there is none.
+  struct StoredUpload {
+    std::string path, fileName, problem;
+  };
+  StoredUpload storedUpload(int64_t modelId, int64_t histSeq);
+  // Runs `work` on the conversion workers (on this thread once they have stopped).
+  template <typename T>
+  T onWorkers(std::function<T()> work);
+
   DMModelMgr& mgr_;
   ConversionPool& pool_;
   VersionCache cache_;

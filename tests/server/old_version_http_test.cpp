@@ -1,11 +1,14 @@
-// Older versions of a model on the real server, read by `hist`: each
-// upload's paragraphs as its file converts, the newest version's requests
-// untouched by them, and the requests that cannot be answered with a
-// paragraph answered with a status and a message.
+// Older versions of a model on the real server, read by `hist` and
+// compared by `cmp`: each upload's paragraphs as its file converts, the
+// comparison as the library makes it, the newest version's requests
+// untouched by them, and the requests that cannot be answered answered
+// with a status and a message.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "convert/compare/compare.h"
+#include "convert/compare/compare_json.h"
 #include "convert/convert.h"
 #include "server/session.h"
 
@@ -135,6 +138,49 @@ TEST_F(OldVersionHttp, AFileThatNoLongerConvertsIsAnswered422) {
   EXPECT_EQ(res->status, 422);
   std::string message = json::parse(res->body)["message"];
   EXPECT_TRUE(message.starts_with("读取good.pdm到XML解析器失败:")) << message;
+}
+
+// The comparison the library makes of two fixtures, named as uploaded.
+std::string compared(const std::string& older, const std::string& newer) {
+  return CompareJson(CompareModelSources({"old.pdm", FixturePath(older), {}}, {"new.pdm", FixturePath(newer), {}}));
+}
+
+TEST_F(OldVersionHttp, TwoUploadsAreComparedAsTheLibraryComparesTheirFiles) {
+  Session s(srv);
+  const int64_t model = s.UploadAndWait("first.pdm", Fixture(kFirst), "m", "1");
+  s.UploadAndWait("second.pdm", Fixture(kSecond), "m", "2", model);
+  auto bad = s.Upload("bad.pdm", Fixture(kMalformed), "m", "3", model);
+  const std::string failure = s.Follow(model, bad["dealseq"]).last["message"];
+  const std::string forward = compared(kFirst, kSecond);
+  ASSERT_GT(json::parse(forward)["changes"].size(), 0u) << "the two versions must differ";
+  const std::string m = "/g?fileid=" + id(model);
+
+  struct Case {
+    const char* what;
+    std::string query;
+    int status;
+    std::string body;  // the whole answer, or the message of a refusal
+  } cases[] = {
+      {"older and newer", m + "&cmp=1&hist=2", 200, forward},
+      {"without hist: the newest that converted", m + "&cmp=1", 200, forward},
+      {"the other way round", m + "&cmp=2&hist=1", 200, compared(kSecond, kFirst)},
+      {"a version with itself", m + "&cmp=1&hist=1", 200, R"({"summary":{},"changes":[]})"},
+      {"cmp wins over verseq", m + "&cmp=1&verseq=2&seq=0", 200, forward},
+      {"no such record", m + "&cmp=9", 404, "没找到对应的版本"},
+      {"no such newer record", m + "&cmp=1&hist=9", 404, "没找到对应的版本"},
+      {"no such model", "/g?fileid=99&cmp=1", 404, "没找到对应的数据"},
+      {"an upload that failed", m + "&cmp=1&hist=3", 422, failure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto res = s.Get(c.query);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, c.status);
+    if (c.status == 200)
+      EXPECT_EQ(res->body, c.body);
+    else
+      EXPECT_EQ(json::parse(res->body), json({{"result", -1}, {"message", c.body}}));
+  }
 }
 
 }  // namespace
