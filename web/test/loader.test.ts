@@ -9,7 +9,7 @@ function seqOf(c: Call): number {
   return Number(new URL(c.url, "http://x").searchParams.get("seq"));
 }
 
-function setup(answer: (seq: number, attempt: number) => Reply) {
+function setup(answer: (seq: number, attempt: number) => Reply, version = 0) {
   const attempts = new Map<number, number>();
   const h = harness((c) => {
     const seq = seqOf(c);
@@ -17,19 +17,21 @@ function setup(answer: (seq: number, attempt: number) => Reply) {
     attempts.set(seq, n);
     return answer(seq, n);
   });
-  const state: PageState = { lang: 0, currentModel: 0, version: 0, comparedWith: 0, loading: false, modelOpen: true, uploadTarget: 0, uploadName: "" };
+  const state: PageState = { lang: 0, currentModel: 0, version, comparedWith: 0, loading: false, modelOpen: true, uploadTarget: 0, uploadName: "" };
   const decoded: string[] = [];
   const bad: string[] = [];
+  const refused: string[] = [];
   new ParagraphLoader({
     bus: h.bus,
     server: h.server,
     state,
     decode: (t) => void decoded.push(t),
     badStart: (t) => void bad.push(t),
+    refused: (m) => void refused.push(m),
     delay: h.delay,
   });
   h.record("bload", "eload");
-  return { ...h, state, decoded, bad };
+  return { ...h, state, decoded, bad, refused };
 }
 
 describe("paragraph chain", () => {
@@ -98,5 +100,35 @@ describe("paragraph chain", () => {
     assert.deepEqual(t.bad, ["<html>"]);
     assert.deepEqual(t.decoded, []);
     assert.equal(t.state.loading, false);
+  });
+
+  describe("an older version", () => {
+    const refusal = (status: number, message: string): Reply => ({ status, body: JSON.stringify({ result: -1, message }) });
+
+    test("is asked for by its upload, without the version that 449 guards", async () => {
+      const t = setup((seq) => ok(seq === 0 ? "0002A" : "B"), 4);
+      t.bus.post("load", 7, 2);
+      await t.settle();
+      assert.deepEqual(t.calls.map((c) => c.url), ["/g?fileid=7&hist=4&seq=0", "/g?fileid=7&hist=4&seq=1"]);
+      assert.deepEqual(t.decoded, ["A", "B"]);
+    });
+
+    const cases: [what: string, reply: Reply, refused: string[], retried: boolean][] = [
+      ["404 with a message: shown, not asked again", refusal(404, "没找到对应的版本"), ["没找到对应的版本"], false],
+      ["422 with the converter's message", refusal(422, "读取a.pdm到XML解析器失败: x"), ["读取a.pdm到XML解析器失败: x"], false],
+      ["a failure without a message is tried again", { status: 503, body: "" }, [], true],
+      ["a 404 whose body is not a message is tried again", { status: 404, body: "<html>" }, [], true],
+    ];
+    for (const [what, reply, refused, retried] of cases) {
+      test(what, async () => {
+        const t = setup((_seq, attempt) => (attempt === 1 ? reply : ok("0001X")), 4);
+        t.bus.post("load", 7, 2);
+        await t.settle();
+        assert.deepEqual(t.refused, refused);
+        assert.deepEqual(await t.tick(), retried ? [RETRY_MS] : []);
+        assert.equal(t.state.loading, false);
+        assert.deepEqual(t.decoded, retried ? ["X"] : []);
+      });
+    }
   });
 });

@@ -1,9 +1,11 @@
 // The paragraph chain: paragraph 0 tells how many there are; each next
 // request is posted before the current text is decoded, so paragraphs are
 // decoded strictly in order while the next one travels. At most one
-// request is in flight; a failed one is tried again after 5 s.
+// request is in flight; a failed one is tried again after 5 s, unless the
+// server refused an older version with a message: asking again would get
+// the same answer.
 import type { PageBus } from "../shared/events";
-import { query, type Server } from "../shared/http";
+import { query, refusalMessage, type Server } from "../shared/http";
 import type { PageState } from "../shared/page";
 
 export interface LoaderDeps {
@@ -13,6 +15,8 @@ export interface LoaderDeps {
   decode(text: string): void;
   /** Paragraph 0 does not begin with its count. */
   badStart(text: string): void;
+  /** The server will not serve the older version asked for; its message. */
+  refused(message: string): void;
   delay(ms: number, fn: () => void): void;
 }
 
@@ -37,7 +41,9 @@ export class ParagraphLoader {
       bus.post("bload");
       state.loading = true;
     }
-    const url = "/g?" + query({ fileid: id, seq, verseq: version });
+    // An older version never changes, so it is asked for by its upload alone.
+    const older = state.version;
+    const url = "/g?" + query(older ? { fileid: id, hist: older, seq } : { fileid: id, seq, verseq: version });
     void this.d.server.get(
       url,
       (text) => {
@@ -57,7 +63,12 @@ export class ParagraphLoader {
         else this.finish(id);
         if (text !== "") this.d.decode(text);
       },
-      () => this.d.delay(RETRY_MS, () => bus.post("load", id, version, seq, count)),
+      (status, body) => {
+        const message = older && (status === 404 || status === 422) ? refusalMessage(body) : undefined;
+        if (message === undefined) return this.d.delay(RETRY_MS, () => bus.post("load", id, version, seq, count));
+        this.finish(id);
+        this.d.refused(message);
+      },
     );
   }
 }

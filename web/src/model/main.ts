@@ -54,6 +54,7 @@ function start(ctx: PageContext): void {
       }
     },
     badStart: (text) => report(JSON.stringify(text.slice(0, 16))),
+    refused: (message) => ctx.msgbox.show(message),
     delay: (ms, fn) => void setTimeout(fn, ms),
   });
 }

@@ -4,6 +4,7 @@ import { addSheet } from "../dialogs/sheet";
 const CSS = `
 #topmenu{left:140px;right:10px;top:0;height:35px}
 #topmenu input{position:absolute;right:0;top:6px;width:260px;height:20px;border:1px solid #ccc;border-radius:3px;padding:0 6px}
+@media (max-width:600px){#topmenu input{width:120px}}
 .matched{color:#5577ff}
 .dbody table.dtab tr.searchbody td{background:#f6f8ff}
 .dbody table.dtab tr.searchbody td.linkcell{background:#fff}

@@ -42,9 +42,13 @@ div{position:absolute}
 #topc{left:0;top:0;right:0;height:35px;background:#5577FF;color:#fff}
 #topc .load{position:absolute;left:8px;top:10px}
 #topc .menuitem2{position:absolute;left:36px;top:0;line-height:35px;cursor:pointer;font-weight:bold}
+#topc .menuitem3{position:absolute;left:92px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:1}
+#oldver{left:202px;right:100px;top:35px;z-index:50;padding:3px 8px;background:#fff3c4;border-bottom:1px solid #e0c060;color:#333;font-size:13px}
+#oldver a{color:#3355dd;font-weight:bold;white-space:nowrap}
 #leftc{left:0;top:35px;bottom:0;width:200px;border-right:1px solid #ccc;overflow:auto}
 #rightc{left:202px;top:35px;right:0;bottom:0;overflow:hidden}
 .sqlkey{color:green;font-style:italic}
+@media (max-width:600px){#oldver{left:0;right:0}}
 `;
 
 export function addStyleSheet(doc: Document): void {

@@ -38,7 +38,8 @@ export function formOf(fields: [string, string | Blob][]): FormData {
   return f;
 }
 
-export type Fail = (status: number) => void;
+/** A failed request: its status, and its body when the server gave one (a message). */
+export type Fail = (status: number, body?: string) => void;
 
 export class Server {
   constructor(
@@ -57,7 +58,7 @@ export class Server {
     else if (r.status === 400) this.bus.post("needlogin", 0);
     else if (r.status === 403) this.bus.post("needlogin", 1);
     else if (r.status === 449) this.alert("数据被更新，请刷新重新打开");
-    else fail(r.status);
+    else fail(r.status, r.body);
   }
 
   getJson<T>(url: string, ok: (value: T) => void, fail: Fail = () => {}): Promise<void> {
@@ -75,7 +76,7 @@ export class Server {
     const r = await this.transport("POST", url, form, undefined, headers);
     if (r.status === 200) ok(r.body);
     else if (r.status === 403) this.bus.post("needlogin", 1);
-    else fail(r.status);
+    else fail(r.status, r.body);
   }
 
   postJson<T>(
@@ -86,6 +87,18 @@ export class Server {
     headers?: Record<string, string>,
   ): Promise<void> {
     return this.post(url, form, (body) => parseOr(body, ok, () => fail(200)), fail, headers);
+  }
+}
+
+/** The message of a refusal's body ({"result":-1,"message":...}), if it has one. */
+export function refusalMessage(body: string | undefined): string | undefined {
+  if (!body) return undefined;
+  try {
+    const v: unknown = JSON.parse(body);
+    const m = typeof v === "object" && v !== null ? (v as { message?: unknown }).message : undefined;
+    return typeof m === "string" && m !== "" ? m : undefined;
+  } catch {
+    return undefined;
   }
 }
 

@@ -65,11 +65,19 @@ function start(): void {
   installKeys(doc, bus, state);
 
   // 5. The start screen.
+  // Another version of a model, or a comparison, is shown by loading the page again at its address.
+  const goTo = (fragment: string) => {
+    writeEntry(w, fragment, true);
+    reload();
+  };
   const openModel = (id: number, name: string) => {
     void server.getJson<{ verseq?: number }>(
       "/g?" + query({ fileid: id }),
       (r) => {
-        if (parseAddress(w.location.hash).model !== id) writeEntry(w, "#m=" + id, true);
+        const a = parseAddress(w.location.hash);
+        if (a.model !== id) writeEntry(w, "#m=" + id, true);
+        state.version = a.model === id ? (a.version ?? 0) : 0;
+        state.comparedWith = a.model === id ? (a.compare ?? 0) : 0;
         bus.offer("showfile", id, Number(r.verseq ?? 0));
         doc.title = name + "---Vantorel";
       },
@@ -83,7 +91,7 @@ function start(): void {
   const deleteFile = (id: number) => bus.post("deletefile", id);
   const showHistory = (id: number) => bus.post("showhistory", id);
   offerFunctions({ openModel, willUploadFile, deleteFile, showHistory });
-  const history = new HistoryDialog(bus, lang);
+  const history = new HistoryDialog(bus, lang, goTo);
   const renderList = (list: ModelInfo[]) => {
     const models = Array.isArray(list) ? list : [];
     renderModelList(e.history, models, {
@@ -130,8 +138,9 @@ function start(): void {
   });
   bus.on("showhistory", (id: number) => {
     history.show(e.root, true);
+    const shown = state.modelOpen && state.currentModel === id ? state : undefined;
     void server.getJson<HistoryRecord[]>("/g?" + query({ dealseq: -1, fileid: id }), (list) =>
-      history.fill(id, Array.isArray(list) ? list : []),
+      history.fill(id, Array.isArray(list) ? list : [], shown),
     );
   });
 
@@ -179,7 +188,8 @@ function start(): void {
   w.addEventListener("popstate", () => {
     const a = parseAddress(w.location.hash);
     if (state.modelOpen) {
-      if (a.model === state.currentModel) bus.send("showaddress", a);
+      const same = a.model === state.currentModel && (a.version ?? 0) === state.version && (a.compare ?? 0) === state.comparedWith;
+      if (same) bus.send("showaddress", a);
       else reload();
     } else if (a.model !== undefined) {
       linked = a.model;
