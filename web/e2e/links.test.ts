@@ -12,7 +12,7 @@ import { at, viewInfo, waitDrawn } from "./diagram-page";
 import { launch } from "./helpers/browser";
 import type { TestWindow } from "./helpers/pagewindow";
 import { serverOrSkip } from "./helpers/server";
-import { modelLoaded, openModel, PASSWORD, register, uploadModel, watchedPage, type Watched } from "./helpers/session";
+import { modelLoaded, openModel, PASSWORD, register, uploadModel, untilShown, watchedPage, type Watched } from "./helpers/session";
 
 const WEB = process.env.VANTOREL_WEB_DIR ?? ".";
 const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus");
@@ -83,15 +83,7 @@ async function symbolPoint(page: Page, code: string): Promise<{ x: number; y: nu
   return at(await viewInfo(page), box.x + box.w / 2, box.y + Math.min(box.h / 2, 12));
 }
 
-async function until(page: Page, what: string, ok: (s: Shown) => boolean): Promise<Shown> {
-  const deadline = Date.now() + 10000;
-  for (;;) {
-    const s = await shown(page);
-    if (ok(s)) return s;
-    if (Date.now() > deadline) throw new Error(`${what}: the page shows ${JSON.stringify(s)} at ${page.url()}`);
-    await page.waitForTimeout(50);
-  }
-}
+const until = (page: Page, what: string, ok: (s: Shown) => boolean) => untilShown(page, shown, what, ok);
 
 const onTable = (s: Shown) =>
   s.diagram === "stock/Tables" && s.treeNode === "Tables" && s.selected.join() === TABLE && s.dialogs.some((t) => t.includes(TABLE));

@@ -197,24 +197,27 @@ describe("the marks of the diagrams", () => {
     const pen = new Pen(ctx, 1, 2);
     drawOutlines(pen, c.objects.filter((s) => !!s), (s) => (s.refId === 11 ? "#00ff00" : undefined));
     assert.deepEqual(
-      calls.filter((k) => k.op === "rect" || k.op === "set strokeStyle").map((k) => [k.op, ...k.args]),
+      calls.filter((k) => k.op === "rect" || k.op.startsWith("set ")).map((k) => [k.op, ...k.args]),
       [
         ["set strokeStyle", "#00ff00"],
         ["rect", 397, -3, 206, 126],
+        ["set lineWidth", 3],
       ],
     );
   });
 });
 
 describe("links to the older version for removed objects", () => {
-  const { paths } = fixture();
+  // The version shown has ORDERS; the comparison names a removed view V_OLD.
+  const kindOf = (label: string) => ({ ORDERS: "table", V_OLD: "view" })[label];
   const cases: [what: string, c: Change, fragment: string][] = [
     ["a table, with its package", change("table", ["SALES", "OLD"], "removed"), "#m=5&v=2&s=table:SALES/OLD"],
     ["a column: its table", change("column", ["SALES", "CUSTOMER", "GONE"], "removed"), "#m=5&v=2&s=table:SALES/CUSTOMER"],
     ["an attribute of an entity of the model", change("attribute", ["PERSON", "AGE"], "removed"), "#m=5&v=2&s=entity:PERSON"],
     ["a diagram", change("diagram", ["SALES", "OLD_DIAGRAM"], "removed"), "#m=5&v=2&d=SALES/OLD_DIAGRAM"],
     ["a symbol: its diagram and the object", change("symbol", ["SALES", "SALES_DIAGRAM", "ORDERS"], "removed"), "#m=5&v=2&d=SALES/SALES_DIAGRAM&s=table:ORDERS"],
+    ["a symbol of an object of unknown kind: its diagram", change("symbol", ["MAIN", "GONE"], "removed"), "#m=5&v=2&d=MAIN"],
     ["a kind without symbols: the model", change("sequence", ["SEQ_ORDER"], "removed"), "#m=5&v=2"],
   ];
-  for (const [what, c, fragment] of cases) test(what, () => assert.equal(formatAddress(olderAddress(5, 2, c, paths)), fragment));
+  for (const [what, c, fragment] of cases) test(what, () => assert.equal(formatAddress(olderAddress(5, 2, c, kindOf)), fragment));
 });

@@ -134,3 +134,14 @@ export async function recordEvents(page: Page, ...names: string[]): Promise<void
 export function events(page: Page): Promise<unknown[][]> {
   return page.evaluate(() => (window as unknown as { $events: unknown[][] }).$events);
 }
+
+/** Reads what a page shows until ok holds; after 10 s fails, saying what it showed last. */
+export async function untilShown<S>(page: Page, read: (page: Page) => Promise<S>, what: string, ok: (s: S) => boolean): Promise<S> {
+  const deadline = Date.now() + 10000;
+  for (;;) {
+    const s = await read(page);
+    if (ok(s)) return s;
+    if (Date.now() > deadline) throw new Error(`${what}: the page shows ${JSON.stringify(s)} at ${page.url()}`);
+    await page.waitForTimeout(50);
+  }
+}

@@ -11,9 +11,6 @@ import { CHANGE_TYPES, countByKind, groupChanges, type Change, type Comparison }
 import { ALL_KINDS, CHANGE_WORDS, COUNT_HEAD, FILTER, KIND_ORDER, kindWord, LIST_HEAD, SAME, titleOf, TOTAL, OLDER_LINK } from "./labels";
 
 export interface ChangeListParts {
-  /** The uploads compared, by their numbers in the model's history; 0 for the newest. */
-  older: number;
-  newer: number;
   /** Shows a change of the version shown. */
   open(c: Change): void;
   /** The address of a removed object in the older version, if it has one. */
@@ -69,7 +66,9 @@ export class ChangeDialog extends Dialog {
 
   private render(): void {
     const lang = langOf(this.ctx);
-    this.titleEl.textContent = titleOf(this.parts.older, this.parts.newer, lang);
+    // The uploads compared, by their numbers in the model's history; the version shown is 0 when the newest.
+    const { comparedWith, version } = this.ctx.page.state;
+    this.titleEl.textContent = titleOf(comparedWith, version, lang);
     setText(this.filterLabel, FILTER[lang] + " ");
     const r = this.result;
     if (!r) return;
@@ -116,7 +115,7 @@ export class ChangeDialog extends Dialog {
   private renderList(changes: Change[], lang: LangIndex): void {
     const g = this.list.begin();
     const groups = groupChanges(changes, (k) => this.kind === "" || k === this.kind);
-    if (groups.length) g.header(LIST_HEAD[lang], "trhead", [80, 100, 0, 0]);
+    if (groups.length) g.header(LIST_HEAD[lang]);
     for (const group of groups) {
       const head = g.row(1, "cmpgroup")[0];
       head.colSpan = 4;

@@ -9,7 +9,7 @@ import type { ObjectSymbol } from "../diagram/types";
 import type { Navigator } from "../model/navigator";
 import { formatAddress, type Address, type ObjectName } from "../shared/address";
 import { el } from "../shared/dom";
-import { query } from "../shared/http";
+import { query, refusalMessage } from "../shared/http";
 import { langOf, type ViewContext } from "../dialogs/context";
 import { MEMBER_OWNER, marksOf, readComparison, StorePaths, type Change, type Comparison, type Mark } from "./changes";
 import { ChangeDialog } from "./dialog";
@@ -36,7 +36,7 @@ function nameAt(kind: string, path: readonly string[]): ObjectName {
  * The address of a removed object in the older version: its symbol (a
  * member's table or entity), or its diagram, or the model alone.
  */
-export function olderAddress(model: number, older: number, c: Change, paths?: StorePaths): Address {
+export function olderAddress(model: number, older: number, c: Change, kindOf: (label: string) => string | undefined): Address {
   const a: Address = { model, version: older };
   const owner = MEMBER_OWNER[c.kind];
   const path = owner ? c.path.slice(0, -1) : c.path;
@@ -45,10 +45,9 @@ export function olderAddress(model: number, older: number, c: Change, paths?: St
   if (kind === "diagram") a.diagram = nameAt("diagram", path);
   else if (kind === "symbol") {
     a.diagram = nameAt("diagram", path.slice(0, -1));
-    // The kind of what the symbol showed, as the version shown knows it.
-    const label = path.slice(-1);
-    const shown = paths && [...SYMBOL_KINDS].find((k) => paths.find(k, label));
-    if (shown) a.selected = { kind: shown, code: label[0] };
+    const label = path[path.length - 1];
+    const shown = kindOf(label);
+    if (shown) a.selected = { kind: shown, code: label };
   } else if (SYMBOL_KINDS.has(kind)) a.selected = nameAt(kind, path);
   return a;
 }
@@ -72,10 +71,8 @@ export class Comparer {
   ) {
     const state = ctx.page.state;
     this.dialog = new ChangeDialog(ctx, {
-      older: state.comparedWith,
-      newer: state.version,
       open: (c) => this.open(c),
-      olderLink: (c) => formatAddress(olderAddress(state.currentModel, state.comparedWith, c, this.paths)),
+      olderLink: (c) => formatAddress(olderAddress(state.currentModel, state.comparedWith, c, (label) => this.kindOf(label))),
     });
     this.item = el("span", { className: "cmpitem", style: "display:none", onclick: () => this.showList() });
     topBar.append(this.item);
@@ -118,8 +115,19 @@ export class Comparer {
         if (result) this.take(result);
         else msgbox.show(COMPARE_FAILED[langOf(this.ctx)] + 200);
       },
-      (status: number, body?: string) => msgbox.show(failureText(body) ?? COMPARE_FAILED[langOf(this.ctx)] + status),
+      (status, body) => msgbox.show(refusalMessage(body) ?? COMPARE_FAILED[langOf(this.ctx)] + status),
     );
+  }
+
+  /**
+   * The kind of an object a symbol shows, by its label: as the version
+   * shown has it, else as a change of the comparison names it (an object
+   * removed with its symbol).
+   */
+  kindOf(label: string): string | undefined {
+    const paths = this.paths;
+    const known = paths && [...SYMBOL_KINDS].find((k) => paths.find(k, [label]));
+    return known ?? this.result?.changes.find((c) => SYMBOL_KINDS.has(c.kind) && c.path[c.path.length - 1] === label)?.kind;
   }
 
   /** A comparison has arrived: the marks, the top bar's item and the list, opened at once. */
@@ -169,16 +177,6 @@ export class Comparer {
     this.dialog.hide();
     if (shown.kind === "diagram") page.bus.post("sdgmt", shown.id);
     else if (!this.parts.navigator.showObject(shown, at.diagram) && !this.parts.present(shown)) page.msgbox.show(NO_SYMBOL[lang] + where);
-  }
-}
-
-/** The message of a failure's body, {"result":-1,"message":"..."}. */
-function failureText(body: string | undefined): string | undefined {
-  try {
-    const m: unknown = body ? (JSON.parse(body) as { message?: unknown }).message : undefined;
-    return typeof m === "string" && m !== "" ? m : undefined;
-  } catch {
-    return undefined;
   }
 }
 

@@ -6,7 +6,7 @@ import type { Mark } from "./changes";
 export const MARK_COLOURS: { readonly [m in Mark]: string } = { added: "#1f9d3a", changed: "#f08c00" };
 
 const CSS = `
-#topc .cmpitem{position:absolute;right:292px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:1}
+#topc .cmpitem{position:absolute;left:160px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:1}
 .dbody table.dtab.cmpcounts{width:auto;margin:0 0 8px 0}
 .dbody table.dtab.cmpcounts td{min-width:60px;cursor:pointer}
 .dbody table.dtab.cmpcounts tr.cmpon td{background:#fff6d5}
@@ -15,6 +15,9 @@ const CSS = `
 .dbody .cmpsame{font-weight:bold;margin:16px 0}
 .dbody table.dtab tr.cmpgroup td{background:#e8f0d8;font-weight:bold}
 .dbody table.dtab tr.cmpchange td{cursor:pointer}
+.dbody table.dtab tr.cmpchange td:nth-child(-n+2){white-space:nowrap;width:1%}
+.dbody table.dtab tr.cmpchange td:nth-child(3){min-width:120px;overflow-wrap:anywhere}
+.cmpdialog .dtitle{box-sizing:border-box;padding:0 56px;overflow:hidden;text-overflow:ellipsis;white-space:nowrap}
 .dbody table.dtab td.cmpadded{color:${MARK_COLOURS.added};font-weight:bold}
 .dbody table.dtab td.cmpremoved{color:#c62828;font-weight:bold}
 .dbody table.dtab td.cmpchanged{color:#b86400;font-weight:bold}
@@ -26,6 +29,11 @@ const CSS = `
 .cmplegend label{cursor:pointer}
 .cmplegend input{vertical-align:middle;margin:0 4px 0 0}
 .cmpkey{white-space:nowrap}
+@media (max-width:600px){
+.dialog.cmpdialog{left:0;width:100%}
+.cmpdialog .dtitle{font-size:14px;padding:0 50px 0 8px;text-align:left}
+.cmplegend{flex-direction:column;align-items:flex-start;gap:2px;bottom:90px}
+}
 .cmpswatch{display:inline-block;width:14px;height:10px;border:3px solid;margin-right:4px;vertical-align:middle;box-sizing:border-box}
 `;
 

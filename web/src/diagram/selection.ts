@@ -32,7 +32,7 @@ export function drawMark(pen: Pen, m: SelectionMark): void {
   for (const p of m.points) pen.fillRectDevice(p.x - r, p.y - r, 2 * r, 2 * r);
 }
 
-/** Outlines 3 screen pixels wide and 3 outside the symbols that have a colour. */
+/** Outlines 3 screen pixels wide and 3 outside the symbols that have a colour, at every zoom. */
 export function drawOutlines(pen: Pen, symbols: readonly ObjectSymbol[], colourOf: (s: ObjectSymbol) => string | undefined): void {
   const gap = 3 / pen.k;
   for (const s of symbols) {
@@ -41,6 +41,6 @@ export function drawOutlines(pen: Pen, symbols: readonly ObjectSymbol[], colourO
     pen.strokeStyle(colour);
     pen.begin();
     pen.R(s.x - gap, s.y - gap, s.w + 2 * gap, s.h + 2 * gap);
-    pen.stroke(3);
+    pen.stroke(3 / Math.max(1, pen.k));
   }
 }
