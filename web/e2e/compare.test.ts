@@ -183,4 +183,20 @@ describe("comparing two versions", { skip }, () => {
     assert.deepEqual(old.errors, []);
     await old.page.close();
   });
+
+  test("a comparison the server refuses shows its message, and no list or marks", async () => {
+    const w = await watchedPage(context, `${url()}/#m=${modelId}&c=999999`);
+    await modelLoaded(w.page);
+    await w.page.locator("#msgbox").waitFor();
+    const message = (await w.page.locator("#msgbox .msgtext").textContent()) ?? "";
+    assert.notEqual(message, "");
+    assert.doesNotMatch(message, /could not be compared/, "the server's own message");
+    const s = await shown(w.page);
+    assert.equal(s.list, false);
+    assert.ok(Object.values(s.marks).every((c) => c === ""));
+    assert.equal(await w.page.locator("#topc .cmpitem").isVisible(), false);
+    // The refusal itself is the only failed request.
+    assert.deepEqual(w.errors.map((e) => e.replace(/^(\d+) .*[?&](cmp=\d+).*$/, "$1 $2")), ["404 cmp=999999"]);
+    await w.page.close();
+  });
 });
