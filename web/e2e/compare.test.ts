@@ -23,7 +23,7 @@ const NAME = "Orders <compared>";
 const ADDED = "#1f9d3a";
 const CHANGED = "#f08c00";
 
-/** The second version: a column added, a type changed, OLD_LOG and its symbol removed, PRODUCT and its symbol added. */
+/** The second version: a column added, a type and a cardinality changed, OLD_LOG and its symbol removed, PRODUCT and its symbol added. */
 function secondVersion(xml: string): string {
   const edits: [from: RegExp | string, to: string][] = [
     [
@@ -31,6 +31,7 @@ function secondVersion(xml: string): string {
       `<o:Column Id="o12"><a:ObjectID>0D9C1A3B-3333-4222-8333-944455550012</a:ObjectID><a:Name>E-mail</a:Name><a:Code>EMAIL</a:Code><a:DataType>varchar(80)</a:DataType></o:Column>`,
     ],
     [/(<a:Code>CUSTOMER_ID<\/a:Code>\s*<a:DataType>)int4/, "$1int8"],
+    ["<a:Cardinality>0..*</a:Cardinality>", "<a:Cardinality>1..*</a:Cardinality>"],
     [/<!-- old symbol -->[\s\S]*<!-- end old symbol -->/, `<o:TableSymbol Id="o9"><a:Rect>((12000,-3000), (20000,3000))</a:Rect><a:LineColor>11184640</a:LineColor><a:FillColor>16777136</a:FillColor><c:Object><o:Table Ref="o40"/></c:Object></o:TableSymbol>`],
     [/<!-- old table -->[\s\S]*<!-- end old table -->/, ""],
     ["<!-- new tables -->", `<o:Table Id="o40"><a:ObjectID>0D9C1A3B-3333-4222-8333-944455550040</a:ObjectID><a:Name>Product</a:Name><a:Code>PRODUCT</a:Code></o:Table>`],
@@ -52,7 +53,7 @@ interface Shown {
   list: boolean;
   diagram: string;
   selected: string[];
-  /** The mark's colour of each symbol of the diagram shown, by its table's code. */
+  /** The mark's colour of each symbol of the diagram shown, by its table's or reference's code. */
   marks: { [code: string]: string };
 }
 
@@ -66,7 +67,7 @@ function shown(page: Page): Promise<Shown> {
       return o && "code" in o ? o.code : "?";
     };
     const marks: { [code: string]: string } = {};
-    for (const s of c?.objects ?? []) if (s) marks[codeOf(s)] = v.outlineOf?.(s) ?? "";
+    for (const s of [...(c?.objects ?? []), ...(c?.links ?? [])]) if (s && s.kind !== "region" && s.kind !== "line") marks[codeOf(s)] = v.outlineOf?.(s) ?? "";
     return {
       list: !!document.querySelector(".cmpdialog"),
       diagram: c?.diagram.code ?? "",
@@ -136,6 +137,7 @@ describe("comparing two versions", { skip }, () => {
     assert.deepEqual(counts, [
       ["table", "1", "1", "0"],
       ["column", "1", "0", "1"],
+      ["reference", "0", "0", "1"],
       ["symbol", "1", "1", "0"],
     ]);
     assert.equal(await page.locator("#topc .cmpitem").textContent(), "Changes");
@@ -152,7 +154,7 @@ describe("comparing two versions", { skip }, () => {
     await page.locator(".cmpdialog tr.cmpchange", { hasText: "ORDERS/CUSTOMER_ID" }).click();
     const s = await until(page, "the changed column's table", (x) => !x.list && x.diagram === "MAIN" && x.selected.join() === "ORDERS");
     assert.equal(new URL(page.url()).hash, `#m=${modelId}&c=${firstSeq}&d=MAIN&s=table:ORDERS`);
-    assert.deepEqual(s.marks, { CUSTOMER: CHANGED, ORDERS: CHANGED, PRODUCT: ADDED });
+    assert.deepEqual(s.marks, { CUSTOMER: CHANGED, ORDERS: CHANGED, PRODUCT: ADDED, FK_ORDERS_CUSTOMER: CHANGED });
     // The whole diagram in view, for the pixels.
     await page.evaluate(() => (window as unknown as TestWindow).$model.diagrams.fit());
     await waitDrawn(page);

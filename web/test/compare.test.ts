@@ -5,14 +5,14 @@
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { TAG } from "../src/decode/format";
-import { Attribute, Column, Diagram, Domain, Entity, Key, Package, Table, Trigger, View } from "../src/decode/records";
+import { Attribute, Column, Diagram, Domain, Entity, Key, Package, Reference, Table, Trigger, View } from "../src/decode/records";
 import { ModelStore } from "../src/decode/store";
 import { countByKind, groupChanges, marksOf, readComparison, StorePaths, type Change } from "../src/compare/changes";
 import { kindsOf } from "../src/compare/dialog";
 import { olderAddress } from "../src/compare/install";
 import { drawOutlines } from "../src/diagram/selection";
 import { Pen } from "../src/diagram/pen";
-import { contentOf, ObjectSymbol, SYM } from "../src/diagram/types";
+import { contentOf, LinkSymbol, ObjectSymbol, SYM } from "../src/diagram/types";
 import { formatAddress } from "../src/shared/address";
 import { fakeContext } from "./diagram/fakecanvas";
 
@@ -72,8 +72,15 @@ function fixture() {
   store.root = root;
   const symbol = (id: number, obj: Table, x: number) =>
     (contentOf(salesDiagram).objects[id] = new ObjectSymbol(salesDiagram, SYM.table, id, obj, obj.id, x, 0, 100, 60, 0, 1, undefined, undefined));
-  symbol(1, customer, 0);
-  symbol(2, orders, 200);
+  const [c1, c2] = [symbol(1, customer, 0), symbol(2, orders, 200)];
+  const fk = named(new Reference(50), "FK_ORDERS");
+  store.add(fk);
+  const points = [
+    { x: 100, y: 30 },
+    { x: 150, y: 30 },
+    { x: 200, y: 40 },
+  ];
+  contentOf(salesDiagram).links[3] = new LinkSymbol(salesDiagram, SYM.reference, 3, undefined, c2, c1, fk, 1, "", points, "", "");
   return { store, paths: new StorePaths(store) };
 }
 
@@ -184,26 +191,38 @@ describe("the marks of the diagrams", () => {
     ["an added or removed member too", [change("key", ["SALES", "CUSTOMER", "PK_OLD"], "removed"), change("attribute", ["PERSON", "AGE"], "added")], [[10, "changed"], [21, "changed"]]],
     ["a table added with its columns stays added", [change("table", ["SALES", "ORDERS"], "added"), change("column", ["SALES", "ORDERS", "X"], "added")], [[11, "added"]]],
     ["removed objects, symbols, the model and domains mark nothing", [change("table", ["SALES", "ORDERS"], "removed"), change("symbol", ["SALES", "SALES_DIAGRAM", "ORDERS"], "added"), change("model", []), change("domain", ["MONEY"])], []],
-    ["a view and a diagram", [change("view", ["V_ACTIVE"]), change("diagram", ["MAIN"], "added")], [[20, "changed"], [31, "added"]]],
+    ["a view, a diagram and a reference", [change("view", ["V_ACTIVE"]), change("diagram", ["MAIN"], "added"), change("reference", ["SALES", "FK_ORDERS"])], [[20, "changed"], [31, "added"], [50, "changed"]]],
   ];
   for (const [what, list, marks] of cases) {
     test(what, () => assert.deepEqual([...marksOf(paths, list)].sort((a, b) => a[0] - b[0]), marks));
   }
 
-  test("only symbols with a colour get an outline, 3 screen pixels outside at every zoom", () => {
+  test("only symbols with a colour get an outline, 3 screen pixels wide: outside a box, along a link", () => {
     const { store } = fixture();
     const c = contentOf(store.diagram(30)!);
-    const { ctx, calls } = fakeContext();
-    const pen = new Pen(ctx, 1, 2);
-    drawOutlines(pen, c.objects.filter((s) => !!s), (s) => (s.refId === 11 ? "#00ff00" : undefined));
-    assert.deepEqual(
-      calls.filter((k) => k.op === "rect" || k.op.startsWith("set ")).map((k) => [k.op, ...k.args]),
-      [
-        ["set strokeStyle", "#00ff00"],
-        ["rect", 397, -3, 206, 126],
-        ["set lineWidth", 3],
-      ],
-    );
+    const colours: { [id: number]: string } = { 11: "#00ff00", 50: "#ff8800" };
+    for (const [zoom, width] of [
+      [2, 3],
+      [0.5, 3],
+    ]) {
+      const { ctx, calls } = fakeContext();
+      const pen = new Pen(ctx, 1, zoom);
+      drawOutlines(pen, [...c.links, ...c.objects].filter((s) => !!s), (s) => s.ref && colours[s.ref.id]);
+      const gap = 3 / zoom;
+      assert.deepEqual(
+        calls.filter((k) => ["rect", "moveTo", "lineTo"].includes(k.op) || k.op.startsWith("set ")).map((k) => [k.op, ...k.args]),
+        [
+          ["set strokeStyle", "#ff8800"],
+          ["moveTo", 100 * zoom, 30 * zoom],
+          ["lineTo", 150 * zoom, 30 * zoom],
+          ["lineTo", 200 * zoom, 40 * zoom],
+          ["set lineWidth", width],
+          ["set strokeStyle", "#00ff00"],
+          ["rect", (200 - gap) * zoom, -gap * zoom, (100 + 2 * gap) * zoom, (60 + 2 * gap) * zoom],
+        ],
+        `zoom ${zoom}`,
+      );
+    }
   });
 });
 

@@ -5,7 +5,7 @@
 // objects, with a legend that can hide them.
 import type { ModelObject } from "../decode/records";
 import type { CanvasView } from "../diagram/view";
-import type { ObjectSymbol } from "../diagram/types";
+import type { LinkSymbol, ObjectSymbol } from "../diagram/types";
 import type { Navigator } from "../model/navigator";
 import { formatAddress, type Address, type ObjectName } from "../shared/address";
 import { el } from "../shared/dom";
@@ -147,7 +147,7 @@ export class Comparer {
   }
 
   /** The colour of a symbol's mark: its object's, or its shortcut target's. */
-  readonly markOf = (s: ObjectSymbol): string | undefined => {
+  readonly markOf = (s: ObjectSymbol | LinkSymbol): string | undefined => {
     const o = this.ctx.store.resolve(s.ref);
     const m = o && this.marks.get(o.id);
     return m && MARK_COLOURS[m];

@@ -1,6 +1,6 @@
 // Selection marks: where the handles of a selected symbol go, and drawing them.
 import type { Pen } from "./pen";
-import type { AnySymbol, ObjectSymbol, Pt, SelectionMark } from "./types";
+import type { AnySymbol, LinkSymbol, ObjectSymbol, Pt, SelectionMark } from "./types";
 
 export const HANDLE_FILL = "rgba(0,0,0,0.7)";
 
@@ -32,15 +32,20 @@ export function drawMark(pen: Pen, m: SelectionMark): void {
   for (const p of m.points) pen.fillRectDevice(p.x - r, p.y - r, 2 * r, 2 * r);
 }
 
-/** Outlines 3 screen pixels wide and 3 outside the symbols that have a colour, at every zoom. */
-export function drawOutlines(pen: Pen, symbols: readonly ObjectSymbol[], colourOf: (s: ObjectSymbol) => string | undefined): void {
+/**
+ * Outlines of the symbols that have a colour, 3 screen pixels wide at
+ * every zoom: 3 pixels outside a box; along a link's line, over it.
+ */
+export function drawOutlines(pen: Pen, symbols: readonly AnySymbol[], colourOf: (s: ObjectSymbol | LinkSymbol) => string | undefined): void {
   const gap = 3 / pen.k;
   for (const s of symbols) {
+    if (s.kind !== "object" && s.kind !== "link") continue;
     const colour = colourOf(s);
     if (!colour) continue;
     pen.strokeStyle(colour);
     pen.begin();
-    pen.R(s.x - gap, s.y - gap, s.w + 2 * gap, s.h + 2 * gap);
+    if (s.kind === "object") pen.R(s.x - gap, s.y - gap, s.w + 2 * gap, s.h + 2 * gap);
+    else s.points.forEach((p, i) => (i ? pen.L(p.x, p.y) : pen.M(p.x, p.y)));
     pen.stroke(3 / Math.max(1, pen.k));
   }
 }

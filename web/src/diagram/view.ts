@@ -17,7 +17,7 @@ import { hitAny } from "./hit";
 import { drawMark, drawOutlines, markOf } from "./selection";
 import { buildThumbnail } from "./thumbnail";
 import { extentOf, fitExtent, fitsAtFull, legible, snapped, stepZoom, toDiagram, type Transform, zoomAbout } from "./transform";
-import { type AnySymbol, contentOf, type ObjectSymbol, type DiagramContent, type LinkLike, type Pt } from "./types";
+import { type AnySymbol, contentOf, type ObjectSymbol, type DiagramContent, type LinkLike, type LinkSymbol, type Pt } from "./types";
 import { el } from "../shared/dom";
 
 /** The canvases reach 20 pixels under the scroll bars. */
@@ -71,8 +71,8 @@ export class CanvasView {
   thumbButton?: HTMLElement;
   /** The Space key is held: a drag anywhere moves the view. */
   spaceHeld = false;
-  /** The colour of an object symbol's outline on the top layer (a comparison's marks), or none; unset: no outlines. */
-  outlineOf?: (s: ObjectSymbol) => string | undefined;
+  /** The colour of a symbol's outline on the top layer (a comparison's marks), or none; unset: no outlines. */
+  outlineOf?: (s: ObjectSymbol | LinkSymbol) => string | undefined;
   /** Called when the zoom changed, for the toolbar. */
   onZoom?: (zoom: number) => void;
   /** Canvas size in CSS pixels. */
@@ -451,18 +451,23 @@ export class CanvasView {
   refresh(): void {
     const c = this.shown;
     if (!c) return;
-    const v = this.viewport();
     c.clears[0] = c.clears[1] = c.clears[2] = true;
-    const bottom: LinkLike[] = [];
-    for (const s of c.links) {
-      if (!s) continue;
-      const b = box(s);
-      if (!b || meets(v, b.x, b.y, b.w, b.h)) bottom.push(s);
-    }
-    c.queues[0] = bottom;
+    c.queues[0] = this.linksInView(c);
     c.queues[1] = this.objectsInView(c);
     c.queues[2] = c.selection.slice();
     this.queued(c);
+  }
+
+  /** Links and free shapes that meet the viewport, or whose box is not known yet. */
+  private linksInView(c: DiagramContent): LinkLike[] {
+    const v = this.viewport();
+    const out: LinkLike[] = [];
+    for (const s of c.links) {
+      if (!s) continue;
+      const b = box(s);
+      if (!b || meets(v, b.x, b.y, b.w, b.h)) out.push(s);
+    }
+    return out;
   }
 
   private objectsInView(c: DiagramContent): ObjectSymbol[] {
@@ -513,7 +518,7 @@ export class CanvasView {
       if (c.clears[layer]) {
         pen.clearAll();
         // The top layer drawn anew: the outlines go under the selection's handles.
-        if (layer === 2 && this.outlineOf) drawOutlines(pen, this.objectsInView(c), this.outlineOf);
+        if (layer === 2 && this.outlineOf) drawOutlines(pen, [...this.linksInView(c), ...this.objectsInView(c)], this.outlineOf);
       }
       c.clears[layer] = false;
       const q = c.queues[layer];
