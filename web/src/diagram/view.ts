@@ -14,6 +14,7 @@ import { Pen } from "./pen";
 import { canvasRatio, watchRatio } from "./ratio";
 import { type Axis, barPosition, fillerLength, jumpTarget, originOfBar, scrollTarget } from "./scroll";
 import { hitAny } from "./hit";
+import { relationsOf, VEIL } from "./relations";
 import { drawMark, markOf } from "./selection";
 import { buildThumbnail } from "./thumbnail";
 import { extentOf, fitExtent, fitsAtFull, legible, snapped, stepZoom, toDiagram, type Transform, zoomAbout } from "./transform";
@@ -410,7 +411,9 @@ export class CanvasView {
     if (!c || c.selection.includes(s)) return;
     s.mark = markOf(s);
     c.selection.push(s);
-    c.queues[2].push(s);
+    // The top layer is drawn whole: the relations shown depend on the whole selection.
+    c.clears[2] = true;
+    c.queues[2] = c.selection.slice();
     this.queued(c);
   }
 
@@ -512,6 +515,7 @@ export class CanvasView {
       c.clears[layer] = false;
       const q = c.queues[layer];
       c.queues[layer] = [];
+      if (layer === 2 && q.length) this.drawRelations(pen, c);
       for (const s of q) {
         if (layer === 2) {
           if (s.mark) drawMark(pen, s.mark);
@@ -528,6 +532,21 @@ export class CanvasView {
       c.queues[1] = this.objectsInView(c);
       this.queued(c);
     }
+  }
+
+  /**
+   * On the top layer, below the selection marks: a veil over the diagram
+   * with holes where the selected symbol and the symbols at the other ends
+   * of its links are, and those links drawn again above it.
+   */
+  private drawRelations(pen: Pen, c: DiagramContent): void {
+    const r = relationsOf(c);
+    if (!r) return;
+    const v = this.viewport();
+    pen.fillStyle(VEIL);
+    pen.fillRectDevice(v.x, v.y, v.w + MARGIN, v.h + MARGIN);
+    for (const s of [...r.ends, r.focus]) pen.clearRect(s.x - 1, s.y - 1, s.w + 2, s.h + 2);
+    for (const l of r.links) drawLink(pen, l);
   }
 
   /** The symbol under a client point, if any. */
