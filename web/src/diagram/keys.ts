@@ -1,6 +1,6 @@
-// Keys of the diagram view: zoom, fit, 100 %, scrolling by the arrows and
-// the help. Taken on key-down, so a held key repeats, and only while no
-// dialog, message or input has the keys.
+// Keys of the diagram view: zoom, fit, 100 %, scrolling by the arrows,
+// the help, and Esc to clear the selection. Taken on key-down, so a held
+// key repeats, and only while no dialog, message or input has the keys.
 import type { Toolbar } from "./toolbar";
 import type { CanvasView } from "./view";
 
@@ -74,6 +74,12 @@ export function installKeys(view: CanvasView, help: Toolbar): void {
     if (keysElsewhere(view, e.target)) return;
     if (e.key === "Escape" && help.helpShown) {
       help.toggleHelp();
+      return;
+    }
+    // Esc lets go of the selection, and of the relations it shows.
+    if (e.key === "Escape" && view.shown?.selection.length) {
+      view.clearSelection();
+      view.env.bus.send("viewchange");
       return;
     }
     if (e.code === "Space" && !e.ctrlKey && !e.altKey && !e.metaKey) {

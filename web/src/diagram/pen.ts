@@ -257,6 +257,11 @@ export class Pen {
     this.ctx.clearRect(0, 0, c.width, c.height);
   }
 
+  /** Clears a rectangle given in diagram units. */
+  clearRect(x: number, y: number, w: number, h: number): void {
+    this.ctx.clearRect((x - this.ox) * this.s, (y - this.oy) * this.s, w * this.s, h * this.s);
+  }
+
   fillRectDevice(x: number, y: number, w: number, h: number): void {
     this.ctx.fillRect((x - this.ox) * this.s, (y - this.oy) * this.s, w * this.s, h * this.s);
   }

@@ -14,6 +14,7 @@ import { Pen } from "./pen";
 import { canvasRatio, watchRatio } from "./ratio";
 import { type Axis, barPosition, fillerLength, jumpTarget, originOfBar, scrollTarget } from "./scroll";
 import { hitAny } from "./hit";
+import { relationsOf, VEIL } from "./relations";
 import { drawMark, drawOutlines, markOf } from "./selection";
 import { buildThumbnail } from "./thumbnail";
 import { extentOf, fitExtent, fitsAtFull, legible, snapped, stepZoom, toDiagram, type Transform, zoomAbout } from "./transform";
@@ -412,7 +413,9 @@ export class CanvasView {
     if (!c || c.selection.includes(s)) return;
     s.mark = markOf(s);
     c.selection.push(s);
-    c.queues[2].push(s);
+    // The top layer is drawn whole: the relations shown depend on the whole selection.
+    c.clears[2] = true;
+    c.queues[2] = c.selection.slice();
     this.queued(c);
   }
 
@@ -515,14 +518,14 @@ export class CanvasView {
     pictureDeadline(performance.now() + PICTURE_MS);
     for (let layer = 0; layer < 3; layer++) {
       const pen = this.pens[layer].scale(this.ratio, this.zoom).at(this.ox, this.oy);
-      if (c.clears[layer]) {
-        pen.clearAll();
-        // The top layer drawn anew: the outlines go under the selection's handles.
-        if (layer === 2 && this.outlineOf) drawOutlines(pen, [...this.linksInView(c), ...this.objectsInView(c)], this.outlineOf);
-      }
+      const cleared = c.clears[layer];
+      if (cleared) pen.clearAll();
       c.clears[layer] = false;
       const q = c.queues[layer];
       c.queues[layer] = [];
+      const veiled = layer === 2 && q.length > 0 && this.drawRelations(pen, c);
+      // The top layer drawn anew or veiled: the outlines go over the veil and under the selection's handles.
+      if (layer === 2 && this.outlineOf && (cleared || veiled)) drawOutlines(pen, [...this.linksInView(c), ...this.objectsInView(c)], this.outlineOf);
       for (const s of q) {
         if (layer === 2) {
           if (s.mark) drawMark(pen, s.mark);
@@ -539,6 +542,23 @@ export class CanvasView {
       c.queues[1] = this.objectsInView(c);
       this.queued(c);
     }
+  }
+
+  /**
+   * On the top layer, below the selection marks: a veil over the diagram
+   * with holes where the selected symbol and the symbols at the other ends
+   * of its links are, and those links drawn again above it.
+   */
+  /** Veils the diagram but for the selected symbol's relations; false when there are none. */
+  private drawRelations(pen: Pen, c: DiagramContent): boolean {
+    const r = relationsOf(c);
+    if (!r) return false;
+    const v = this.viewport();
+    pen.fillStyle(VEIL);
+    pen.fillRectDevice(v.x, v.y, v.w + MARGIN, v.h + MARGIN);
+    for (const s of [...r.ends, r.focus]) pen.clearRect(s.x - 1, s.y - 1, s.w + 2, s.h + 2);
+    for (const l of r.links) drawLink(pen, l);
+    return true;
   }
 
   /** The symbol under a client point, if any. */

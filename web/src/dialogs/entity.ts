@@ -5,6 +5,7 @@ import type { Attribute, Entity } from "../decode/records";
 import { attributeValue } from "../decode/valuecode";
 import { codeName, DetailDialog } from "./detail";
 import { ATTRIBUTE_COLS, ENTITY_PROPS, IDENTIFIER_COLS } from "./labels";
+import { fillRelations, RELATIONSHIP_DIRECTION, RELATIONSHIPS_HEAD, relationshipsOf } from "./relations";
 
 const ATTRIBUTE_WIDTHS = [22, 130, 160, 110, 22, 22, 22, 80, 0, 70];
 /** SEQ, P, F and M are centred. */
@@ -21,6 +22,7 @@ export class EntityDialog extends DetailDialog<Entity> {
   private readonly props = this.grid();
   private readonly attrs = this.grid();
   private readonly idents = this.grid();
+  private readonly relationships = this.grid();
 
   protected fill(e: Entity): void {
     const lang = this.lang;
@@ -56,6 +58,10 @@ export class EntityDialog extends DetailDialog<Entity> {
       ]);
     }
     this.idents.end();
+
+    fillRelations(this.relationships, relationshipsOf(store, e), RELATIONSHIPS_HEAD[lang], RELATIONSHIP_DIRECTION[lang], (ev, id) =>
+      this.ctx.page.bus.post(ev, id),
+    );
   }
 
   private attributeRow(a: Attribute, i: number): void {

@@ -11,6 +11,7 @@ const CSS = `
 .dbody table.dtab td.c{text-align:center}
 .dbody table.dtab tr.trhead td,.dbody table.dtab tr.attrh td{background:#dde6ff;font-weight:bold;white-space:nowrap}
 .dbody table.dtab tr.attrh td{background:#e8f0d8}
+.dbody table.dtab tr.relh td{background:#dde6ff;font-weight:bold;white-space:nowrap}
 .sword{font-weight:normal;font-size:14px}
 .sdomain{font-size:10px;color:#444444}
 .dmatched{color:green;cursor:pointer;text-decoration:underline}

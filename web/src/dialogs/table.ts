@@ -20,6 +20,7 @@ import { codeName, DetailDialog } from "./detail";
 import { withDomain } from "./entity";
 import type { Grid } from "./grid";
 import { COLUMN_COLS, INDEX_COLS, KEY_COLS, TABLE_PROPS, TRIGGER_COLS } from "./labels";
+import { fillRelations, REFERENCE_DIRECTION, REFERENCES_HEAD, referencesOf } from "./relations";
 import { browserStorage, readComplete, writeComplete, type KeyStore } from "./tablemode";
 
 const TO_COMPLETE = "[<u>C</u>omplete]";
@@ -41,6 +42,7 @@ export class TableDialog extends DetailDialog<Table> {
   private readonly keys = this.grid();
   private readonly indexes = this.grid();
   private readonly triggers = this.grid();
+  private readonly references = this.grid();
   private readonly modeItem: HTMLSpanElement;
   private complete: boolean;
 
@@ -103,6 +105,9 @@ export class TableDialog extends DetailDialog<Table> {
 
     this.fillColumns(t);
     this.fillExtras(t, complete);
+    fillRelations(this.references, referencesOf(store, t), REFERENCES_HEAD[lang], REFERENCE_DIRECTION[lang], (ev, id) =>
+      this.ctx.page.bus.post(ev, id),
+    );
   }
 
   private fillColumns(t: Table): void {
