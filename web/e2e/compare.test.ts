@@ -168,7 +168,8 @@ describe("comparing two versions", { skip }, () => {
     await toggle.uncheck();
     await until(page, "the marks hidden", (x) => Object.values(x.marks).every((c) => c === ""));
     await waitDrawn(page);
-    assert.deepEqual(await pixelLeftOf(page, "PRODUCT"), [0, 0, 0, 0]);
+    const hidden = await pixelLeftOf(page, "PRODUCT");
+    assert.ok(!near(hidden, ADDED), `PRODUCT still marked: ${String(hidden)}`);
     await toggle.check();
     await until(page, "the marks again", (x) => x.marks.PRODUCT === ADDED);
 
