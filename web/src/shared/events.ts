@@ -44,6 +44,15 @@ export interface PageEvents {
   showrela: [id: number];
   showref: [id: number];
   showvref: [id: number];
+  showseq: [id: number];
+  showinh: [id: number];
+  showinhlink: [id: number];
+  showtrace: [id: number];
+  /** Domains and users by their own ids, which are numbered apart from the objects. */
+  showdomain: [id: number];
+  showuser: [id: number];
+  /** The model's own properties: the root package and the counts of all packages. */
+  showmodel: [];
   showfpr: [shape: FreeShapeLike];
   /** Closes the dialogs that a jump to a symbol leaves behind. */
   gotohide: [];
@@ -62,4 +71,18 @@ export interface PageEvents {
 export type PageBus = EventBus<PageEvents>;
 
 /** The events that open the detail dialog of an object by its id. */
-export type DetailEvent = "showent" | "showtable" | "showview" | "showproc" | "showpckg" | "showrela" | "showref" | "showvref";
+export type DetailEvent =
+  | "showent"
+  | "showtable"
+  | "showview"
+  | "showproc"
+  | "showpckg"
+  | "showrela"
+  | "showref"
+  | "showvref"
+  | "showseq"
+  | "showinh"
+  | "showinhlink"
+  | "showtrace"
+  | "showdomain"
+  | "showuser";
