@@ -31,7 +31,7 @@ const model = () =>
       block(
         5,
         records(
-          rec.package(1, 0, fields({ 0: "Model", 1: "M", 4: 2, 5: 1, 6: 1, 7: 1, 8: 1, 9: 1, 10: 1, 11: 1, 13: 2, 15: 2 }) + field(21, "0002")),
+          rec.package(1, 0, fields({ 0: "Model", 1: "M", 4: 2, 5: 1, 6: 1, 7: 3, 8: 1, 9: 1, 10: 1, 11: 1, 13: 2, 15: 2 }) + field(21, "0002")),
           rec.package(2, 1, fields({ 0: "P", 1: "P", 5: 1, 9: 1, 10: 1, 13: 1, 15: 1 })),
         ),
       ),
@@ -41,7 +41,8 @@ const model = () =>
       block(2, records(rec.entity(10, 1, fields({ 0: "Person", 1: "PERSON", 2: "Who" })), rec.entity(11, 1, fields({ 0: "Client", 1: "CLIENT" })))),
       block(4, records(rec.relationship(20, 0, 10, 11, fields({ 0: "knows", 1: "KNOWS", 2: "a comment" })))),
       block(7, records(rec.inheritance(21, 2, 10, fields({ 0: "Kinds", 1: "KINDS" })))),
-      block(8, records(rec.link(22, 21, 11))),
+      // Two links the converter could not number: both are kept.
+      block(8, records(rec.link(22, 21, 11), rec.link(0, 21, 10), rec.link(0, 21, 11))),
       block(6, records(rec.link(23, 11, 10))),
       block(15, records(rec.owned(24, 1, fields({ 0: "Numbers", 1: "SEQ_N", 4: 1 })))),
       block(
@@ -71,7 +72,7 @@ group("the objects of a package's count", () => {
     ["the model's relationship", 1, 1, [20]],
     ["a relationship beyond the model's count goes to the next package that counts one", 2, 1, [40]],
     ["inheritances", 1, 2, [21]],
-    ["inheritance links", 1, 3, [22]],
+    ["inheritance links, those without an id included", 1, 3, [22, 0, 0]],
     ["trace links", 1, 4, [23]],
     ["the model keeps its reference although it counts two", 1, 9, [32]],
     ["a reference after a table of P is P's", 2, 9, [41]],
@@ -86,8 +87,10 @@ group("the objects of a package's count", () => {
   }
 
   test("each object is listed once over all packages", () => {
-    const all = [1, 2].flatMap((p) => Array.from({ length: 13 }, (_, c) => ids(packageMembers(store, p, c)))).flat();
-    assert.equal(all.length, new Set(all.map(String)).size + 2); // domain and user ids repeat object ids 1 and 2
+    const all = [1, 2].flatMap((p) => Array.from({ length: 13 }, (_, c) => packageMembers(store, p, c))).flat();
+    assert.equal(new Set(all).size, all.length);
+    const packages = [...store.objects.values()].filter((o) => o.kind === "package").length;
+    assert.equal(all.length, store.objects.size - packages + store.unnumbered.length + store.domains.size + store.users.size);
   });
 
   test("list kinds of showlist: 1 tables and 2 entities stay, the rest follow the counts", () => {
@@ -121,11 +124,12 @@ group("what rows and dialogs say", () => {
     assert.deepEqual(domainUses(store, store.domains.get(2) as Domain), []);
     assert.deepEqual(ids(ownedBy(store, store.users.get(1) as User)), [24, 30]);
     assert.deepEqual(ids(ownedBy(store, store.users.get(2) as User)), [42]);
-    assert.deepEqual(ids(inheritanceLinks(store, store.get(21) as Inheritance)), [22]);
+    const links = inheritanceLinks(store, store.get(21) as Inheritance);
+    assert.deepEqual(links.map((l) => [l.id, l.entityId]), [[22, 11], [0, 10], [0, 11]]);
   });
   test("the model's counts add up every package's, and tables make it physical", () => {
     const counts = modelCounts(store);
-    assert.deepEqual(counts, [2, 2, 1, 1, 1, 2, 2, 1, 0, 3, 0, 3, 0]);
+    assert.deepEqual(counts, [2, 2, 1, 3, 1, 2, 2, 1, 0, 3, 0, 3, 0]);
     assert.equal(modelKind(counts), 0);
     assert.equal(modelKind([2, 3, 1, 1, 1, 2, 2, 0, 0, 0, 0, 0, 0]), 1);
   });
@@ -168,8 +172,8 @@ group("count nodes open to their objects", () => {
     const { nodes } = buildTree(store, 0);
     const count = nodes.find((n) => n.label === "Inheritances(1)")!;
     assert.deepEqual(expandCount(store, nodes, count).map((n) => n.label), ["KINDS"]);
-    const links = nodes.find((n) => n.label === "InheritLinks(1)")!;
-    assert.deepEqual(expandCount(store, nodes, links).map((n) => n.label), ["KINDS → CLIENT"]);
+    const links = nodes.find((n) => n.label === "InheritLinks(3)")!;
+    assert.deepEqual(expandCount(store, nodes, links).map((n) => n.label), ["KINDS → CLIENT", "KINDS → PERSON", "KINDS → CLIENT"]);
   });
 });
 

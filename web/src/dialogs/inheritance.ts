@@ -4,6 +4,7 @@ import type { Inheritance, InheritanceLink, ModelObject, TraceLink } from "../de
 import type { ModelStore } from "../decode/store";
 import { codeName, DetailDialog } from "./detail";
 import { describe } from "./describe";
+import { arrivalOrder } from "./members";
 import { INHERITANCE_PROPS, INHERIT_LINK_PROPS, TRACE_LINK_PROPS } from "./labels";
 
 const yes = (b: boolean) => (b ? "Y" : "");
@@ -17,7 +18,7 @@ function named(store: ModelStore, id: number): (ModelObject & { code: string; na
 /** The links from an inheritance to its children, in arrival order. */
 export function inheritanceLinks(store: ModelStore, inh: Inheritance): InheritanceLink[] {
   const out: InheritanceLink[] = [];
-  for (const o of store.objects.values()) if (o.kind === "inheritanceLink" && o.inheritanceId === inh.id) out.push(o);
+  for (const o of arrivalOrder(store)) if (o.kind === "inheritanceLink" && o.inheritanceId === inh.id) out.push(o);
   return out;
 }
 

@@ -4,7 +4,6 @@ import type { ModelObject } from "../decode/records";
 import type { DetailEvent } from "../shared/events";
 import type { ViewContext } from "./context";
 import { HIDE_FOR_GOTO } from "./context";
-import { DETAIL_EVENT } from "./describe";
 import type { DetailDialog } from "./detail";
 import { EntityDialog } from "./entity";
 import { FreeTextDialog, type FreeShapeLike } from "./freetext";
@@ -30,10 +29,9 @@ export function gotoSymbol(ctx: ViewContext, diagramId: number, symbolId?: numbe
   else ctx.page.bus.post("sdgmt", diagramId, symbolId);
 }
 
-/** Opens the detail dialog of any listed object, by the event of its kind. */
+/** Opens the detail dialog of any listed object. */
 export function openDetail(ctx: ViewContext, obj: Listed): void {
-  const event = DETAIL_EVENT[obj.kind];
-  if (event) ctx.page.bus.post(event, obj.id);
+  ctx.page.bus.post("showobj", obj);
 }
 
 export interface Dialogs {
@@ -93,12 +91,19 @@ export function installDialogs(ctx: ViewContext): Dialogs {
     });
     unnamed.push(dialog as DetailDialog<unknown>);
   };
-  byOwnId("showdomain", store.domains, new DomainDialog(ctx));
-  byOwnId("showuser", store.users, new UserDialog(ctx));
+  const domain = new DomainDialog(ctx);
+  const user = new UserDialog(ctx);
+  byOwnId("showdomain", store.domains, domain);
+  byOwnId("showuser", store.users, user);
   const model = new ModelDialog(ctx);
   unnamed.push(model as DetailDialog<unknown>);
   bus.on("showmodel", () => {
     if (store.root) model.present(store.root);
+  });
+  bus.on("showobj", (obj: Listed) => {
+    if (obj.kind === "domain") domain.present(obj);
+    else if (obj.kind === "user") user.present(obj);
+    else byKind.get(obj.kind)?.present(obj);
   });
   const free = new FreeTextDialog(ctx);
   bus.on("showfpr", (shape: FreeShapeLike) => {

@@ -56,8 +56,6 @@ export class ListDialog extends Dialog {
   private packageId?: number;
   private scroll = 0;
   private head: HTMLTableCellElement[] = [];
-  /** The objects listed, by row. */
-  rows: Listed[] = [];
 
   constructor(
     private readonly ctx: ViewContext,
@@ -130,7 +128,6 @@ export class ListDialog extends Dialog {
       fillSymbolLinks(cells[4], linksOf(store, o, all), this.jump);
     });
     g.end();
-    this.rows = objects;
     this.relabel();
   }
 }

@@ -36,6 +36,19 @@ export function packageCount(p: Package, category: number): number {
   return typeof n === "number" && n > 0 ? n : 0;
 }
 
+/** The store's objects with the unnumbered ones where they came. */
+export function* arrivalOrder(store: ModelStore): Generator<ModelObject> {
+  const extra = store.unnumbered;
+  let k = 0;
+  let at = 0;
+  for (const o of store.objects.values()) {
+    yield o;
+    at++;
+    for (; k < extra.length && extra[k][0] <= at; k++) yield extra[k][1];
+  }
+  for (; k < extra.length; k++) yield extra[k][1];
+}
+
 interface Placed {
   /** How many objects the store held when placed: placed again when it grew. */
   sizes: string;
@@ -45,7 +58,7 @@ interface Placed {
 const placed = new WeakMap<ModelStore, Placed>();
 
 function place(store: ModelStore): Map<number, Listed[][]> {
-  const sizes = `${store.objects.size},${store.domains.size},${store.users.size}`;
+  const sizes = `${store.objects.size},${store.unnumbered.length},${store.domains.size},${store.users.size}`;
   const known = placed.get(store);
   if (known && known.sizes === sizes) return known.byPackage;
 
@@ -77,7 +90,7 @@ function place(store: ModelStore): Map<number, Listed[][]> {
 
   if (packages.length > 0) {
     let floor = 0;
-    for (const o of store.objects.values()) {
+    for (const o of arrivalOrder(store)) {
       const category = CATEGORY_OF_KIND[o.kind];
       if (OWN_PACKAGE.has(o.kind)) {
         const i = index.get((o as { pid: number }).pid);

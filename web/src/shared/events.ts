@@ -1,5 +1,6 @@
 // The events of the page's bus, each with the arguments it carries.
 import type { FreeShapeLike } from "../dialogs/freetext";
+import type { Listed } from "../dialogs/members";
 import type { Address } from "./address";
 import type { EventBus } from "./bus";
 import type { LangIndex } from "./lang";
@@ -51,6 +52,8 @@ export interface PageEvents {
   /** Domains and users by their own ids, which are numbered apart from the objects. */
   showdomain: [id: number];
   showuser: [id: number];
+  /** The detail dialog of the object itself: lists name objects that share an id (see ModelStore.unnumbered). */
+  showobj: [obj: Listed];
   /** The model's own properties: the root package and the counts of all packages. */
   showmodel: [];
   showfpr: [shape: FreeShapeLike];
