@@ -22,10 +22,12 @@ const LOGICAL = join(CORPUS, "17-ldm-inheritance-domains.ldm");
 const PHYSICAL = join(CORPUS, "20-pg-views-procedures-triggers-sequences-cjk.pdm");
 // A view reference with two joins; no corpus model has one.
 const VIEWREF = join(WEB, "e2e/fixtures/viewref.pdm");
+// Extended dependencies: trace links.
+const DEPENDENCIES = join(CORPUS, "06-uyghur-arabic-no-keys-ext-deps.pdm");
 // Rectangles and free texts.
 const TEXTS = join(CORPUS, "15-zheng-rectangles-texts-cjk.pdm");
 
-const { server, chrome, skip } = await serverOrSkip(![PACKAGES, LOGICAL, PHYSICAL, TEXTS].every(existsSync) && `no corpus at ${CORPUS}`);
+const { server, chrome, skip } = await serverOrSkip(![PACKAGES, LOGICAL, PHYSICAL, TEXTS, DEPENDENCIES].every(existsSync) && `no corpus at ${CORPUS}`);
 if (skip) console.log(`# model browsing tests skipped: ${skip}`);
 
 type Kind = "table" | "entity" | "view" | "procedure" | "package" | "relationship" | "reference" | "vreference";
@@ -96,6 +98,37 @@ function centredOn(page: Page, did: number, sid: number): Promise<boolean> {
   );
 }
 
+/** The first symbol of a box type (see SYM) on any loaded diagram, optionally showing a given object. */
+function findBox(page: Page, type: number, objectId?: number): Promise<{ did: number; sid: number } | undefined> {
+  return page.evaluate(
+    ([t, oid]) => {
+      const m = (window as unknown as TestWindow).$model;
+      for (const d of m.store.objects.values()) {
+        if (d.kind !== "diagram") continue;
+        const syms = m.diagrams.contentOf(d.id)?.objects ?? [];
+        const s = syms.find(
+          (x) => x && (oid === undefined ? x.type === t : x.ref?.id === oid || (x.ref?.kind === "shortcut" && x.ref.target?.id === oid)),
+        );
+        if (s) return { did: d.id, sid: s.id };
+      }
+      return undefined;
+    },
+    [type, objectId] as const,
+  );
+}
+
+/** Jumps to a symbol, which the view centres, and double-clicks the middle of the view. */
+async function doubleClickSymbol(page: Page, where: { did: number; sid: number }): Promise<void> {
+  await page.evaluate(({ did, sid }) => (window as unknown as TestWindow).goto(did, sid), where);
+  await page.waitForFunction(({ did }) => (window as unknown as TestWindow).$model.diagrams?.shown?.diagram.id === did, where);
+  await page.waitForTimeout(100);
+  assert.ok(await centredOn(page, where.did, where.sid), `symbol ${where.sid} not centred`);
+  const box = (await page.locator("#rightc canvas.dglayer").last().boundingBox())!;
+  await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
+}
+
+const shownDiagram = (page: Page) => page.evaluate(() => (window as unknown as TestWindow).$model.diagrams?.shown?.diagram.id);
+
 const hasDiagramView = (page: Page) => page.evaluate(() => typeof (window as unknown as TestWindow).showDiagram === "function");
 
 /** The tree as nested labels: each node line with the lines of its block. */
@@ -126,8 +159,8 @@ describe("model tree, dialogs and search", { skip }, () => {
   let browser: Browser;
   let context: BrowserContext;
   const url = () => server!.url;
-  const names = { packages: "Two packages", logical: "Logical", physical: "Physical", texts: "Texts", viewref: "View reference" };
-  const xml = { packages: "", logical: "", physical: "", texts: "", viewref: "" };
+  const names = { packages: "Two packages", logical: "Logical", physical: "Physical", texts: "Texts", viewref: "View reference", deps: "Dependencies" };
+  const xml = { packages: "", logical: "", physical: "", texts: "", viewref: "", deps: "" };
   let physicalId = 0;
   const pages: Watched[] = [];
 
@@ -141,6 +174,7 @@ describe("model tree, dialogs and search", { skip }, () => {
       ["physical", PHYSICAL],
       ["texts", TEXTS],
       ["viewref", VIEWREF],
+      ["deps", DEPENDENCIES],
     ] as const) {
       const id = await uploadModel(context, url(), path, names[k]);
       if (k === "physical") physicalId = id;
@@ -417,7 +451,6 @@ describe("model tree, dialogs and search", { skip }, () => {
     if (!(await hasDiagramView(probe))) return t.skip("the diagram view is not there yet");
     const cases: [string, Kind, () => XmlObject][] = [
       [names.packages, "table", () => objects(xml.packages, "Table")[0]],
-      [names.packages, "package", () => objects(xml.packages, "Package")[0]],
       [names.logical, "entity", () => objects(xml.logical, "Entity")[0]],
       [names.physical, "view", () => objects(xml.physical, "View")[0]],
       [names.physical, "procedure", () => objects(xml.physical, "Procedure")[0]],
@@ -425,33 +458,119 @@ describe("model tree, dialogs and search", { skip }, () => {
     for (const [model, kind, pick] of cases) {
       const page = await open(model);
       const o = pick();
-      const id = await idOf(page, kind, o.code);
-      // The first symbol of the object on any diagram: jump to it, then double-click the centre.
-      const where = await page.evaluate((oid) => {
-        const m = (window as unknown as TestWindow).$model;
-        for (const d of m.store.objects.values()) {
-          if (d.kind !== "diagram") continue;
-          const syms = m.diagrams.contentOf(d.id)?.objects ?? [];
-          const s = syms.find((x) => x && (x.ref?.id === oid || (x.ref?.kind === "shortcut" && x.ref.target?.id === oid)));
-          if (s) return { did: d.id, sid: s.id };
-        }
-        return undefined;
-      }, id);
+      const where = await findBox(page, -1, await idOf(page, kind, o.code));
       if (!where) {
         t.diagnostic(`no symbol found for ${kind} ${o.code}`);
         continue;
       }
-      await page.evaluate(({ did, sid }) => (window as unknown as TestWindow).goto(did, sid), where);
-      await page.waitForFunction(({ did }) => (window as unknown as TestWindow).$model.diagrams?.shown?.diagram.id === did, where);
-      await page.waitForTimeout(100);
-      assert.ok(await centredOn(page, where.did, where.sid), `${kind} ${o.code} not centred`);
-      const box = (await page.locator("#rightc canvas.dglayer").last().boundingBox())!;
-      await page.mouse.dblclick(box.x + box.width / 2, box.y + box.height / 2);
+      await doubleClickSymbol(page, where);
       await dialog(page).waitFor();
-      const want = kind === "package" ? `${o.name}(${o.code})` : `${o.code}(${o.name})`;
-      assert.ok((await title(page)).endsWith(want), `${kind}: ${await title(page)}`);
+      assert.ok((await title(page)).endsWith(`${o.code}(${o.name})`), `${kind}: ${await title(page)}`);
       await closeDialogs(page);
     }
+
+    // An inheritance symbol (box type 8) opens the inheritance, its parent a link to the entity.
+    const logical = await open(names.logical);
+    const inh = await findBox(logical, 8);
+    if (!inh) return t.diagnostic("no inheritance symbol");
+    await doubleClickSymbol(logical, inh);
+    await dialog(logical).waitFor();
+    const props = await rows(logical, 0);
+    assert.equal(props[0][0], "Parent");
+    assert.ok(props[0][1] !== "", "the parent entity");
+    await dialog(logical).locator("table.dtab").first().locator(".dmatched").click();
+    await logical.locator(".dialog").nth(1).waitFor();
+    assert.ok((await title(logical)).endsWith(props[0][1]), await title(logical));
+    await closeDialogs(logical);
+  });
+
+  test("a double click on a package symbol shows its default diagram; its dialog links to it", async (t) => {
+    const page = await open(names.packages);
+    if (!(await hasDiagramView(page))) return t.skip("the diagram view is not there yet");
+    const where = await findBox(page, 3);
+    if (!where) return t.skip("no package symbol");
+    const target = await page.evaluate(({ did, sid }) => {
+      const m = (window as unknown as TestWindow).$model;
+      const p = m.store.resolve(m.diagrams.contentOf(did)!.objects[sid]!.ref) as Package;
+      const d = p.defaultDiagram ?? p.diagrams[0];
+      return { pid: p.id, did: d.id, name: d.name };
+    }, where);
+    await doubleClickSymbol(page, where);
+    await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, target.did);
+    assert.equal(await page.locator(".dialog").count(), 0);
+    // Its node in the tree is selected: the package's properties are one click away.
+    assert.equal(await page.locator("#leftc a.nodeSel").innerHTML(), target.name);
+
+    // Back on the symbol's diagram, the package's dialog leads to the same diagram.
+    await page.evaluate((d) => (window as unknown as TestWindow).showDiagram(d), where.did);
+    await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, where.did);
+    await post(page, "showpckg", target.pid);
+    await dialog(page).waitFor();
+    const link = dialog(page).locator("td .dmatched");
+    assert.equal(await link.innerHTML(), target.name);
+    await link.click();
+    await dialog(page).waitFor({ state: "detached" });
+    await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, target.did);
+    assert.equal(await shownDiagram(page), target.did);
+  });
+
+  test("the root of the tree opens the model's properties", async () => {
+    const page = await open(names.physical);
+    const model = objects(xml.physical, "Model")[0];
+    await page.locator("#leftc .dtree > .dTreeNode a").click();
+    await dialog(page).waitFor();
+    assert.equal(await title(page), "Model Properties");
+    const props = await rows(page, 0);
+    assert.deepEqual(props[0], ["Name", model.name, "Code", model.code]);
+    assert.deepEqual(props[1].slice(0, 2), ["Model Kind", "Physical data model"]);
+    const counts = Object.fromEntries((await rows(page, 1)).flat().flatMap((c, i, all) => (i % 2 === 0 ? [[c, all[i + 1]]] : [])));
+    assert.equal(Number(counts.Tables), objects(xml.physical, "Table").length);
+    await page.keyboard.press("Alt+KeyL");
+    await dialog(page).locator(".dtitle", { hasText: "模型属性" }).waitFor();
+    await page.keyboard.press("Alt+KeyL");
+    await closeDialogs(page);
+  });
+
+  test("every count node opens a non-empty list whose rows open dialogs", async () => {
+    for (const name of [names.packages, names.logical, names.physical, names.deps]) {
+      const page = await open(name);
+      const counts = page.locator("#leftc a", { hasText: /^[A-Za-z]+\(\d+\)$/ });
+      const n = await counts.count();
+      assert.ok(n > 0, name);
+      for (let i = 0; i < n; i++) {
+        const label = (await counts.nth(i).textContent())!;
+        const count = Number(/\((\d+)\)$/.exec(label)![1]);
+        // Nodes inside closed packages are clicked where they are.
+        await counts.nth(i).evaluate((a: HTMLElement) => a.click());
+        await dialog(page).waitFor();
+        const list = await rows(page, 0);
+        assert.equal(list[0][0], "SEQ", `${name} ${label}`);
+        assert.equal(list.length - 1, count, `${name} ${label}: ${JSON.stringify(list)}`);
+        // The first row opens its object's dialog above the list.
+        await dialog(page).locator("tr").nth(1).locator("td").nth(1).click();
+        await page.locator(".dialog").nth(1).waitFor();
+        assert.notEqual((await title(page)).trim(), "", `${name} ${label}: a titled dialog`);
+        await closeDialogs(page);
+      }
+    }
+  });
+
+  test("a count node opens to its objects when first opened; an object shows its symbol or its dialog", async () => {
+    const page = await open(names.physical);
+    await recordEvents(page, "sdgm");
+    const before = await page.locator("#leftc .dTreeNode").count();
+    const line = page.locator("#leftc .dTreeNode").filter({ hasText: /^Tables\(\d+\)$/ }).first();
+    const count = Number(/\((\d+)\)/.exec((await line.innerText()).trim())![1]);
+    await line.locator("img").last().evaluate((i: HTMLElement) => (i.previousElementSibling as HTMLElement).click());
+    assert.equal(await page.locator("#leftc .dTreeNode").count(), before + count);
+    const objects = line.locator("xpath=following-sibling::div[1]/div[contains(@class,'dTreeNode')]");
+    assert.equal(await objects.count(), count);
+    await objects.first().locator("a").evaluate((a: HTMLElement) => a.click());
+    // A symbol is shown, or the table's dialog opens.
+    await page.waitForFunction(
+      () => (window as unknown as TestWindow).$events.some((e: unknown[]) => e[0] === "sdgm" && e.length === 3) || !!document.querySelector(".dialog"),
+    );
+    await closeDialogs(page);
   });
 
   test("a free text opens from a double click", async (t) => {

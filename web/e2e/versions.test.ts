@@ -129,7 +129,8 @@ describe("older versions of a model", { skip }, () => {
   test("a version the server cannot serve is told, and the page stops loading", async () => {
     const w = await watchedPage(context, `${url()}/#m=${modelId}&v=99`);
     const { page } = w;
-    await page.locator("#msgbox").waitFor();
+    // The message box may first say that the page's second script is on its way.
+    await page.locator("#msgbox .msgtext", { hasText: "没找到对应的版本" }).waitFor();
     assert.equal(await page.locator("#msgbox .msgtext").textContent(), "没找到对应的版本");
     await modelLoaded(page);
     assert.deepEqual(w.errors.filter((e) => !e.startsWith("404 ")), []);

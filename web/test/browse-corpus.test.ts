@@ -1,12 +1,13 @@
 // The model tree and the search rows over every corpus model: every package
-// and diagram has its node, the counts are the packages' own, and
-// highlighting never changes the text it marks.
+// and diagram has its node, the counts are the packages' own and list the
+// objects they count, and highlighting never changes the text it marks.
 import assert from "node:assert/strict";
 import { describe, test } from "node:test";
 import { PACKAGE_COUNTS, type Entity, type Package, type Table } from "../src/decode";
 import { resultRow } from "../src/search/results";
 import { toPlain } from "../src/shared/escape";
-import { buildTree } from "../src/tree/build";
+import { packageMembers } from "../src/dialogs/members";
+import { buildTree, type TreeNode } from "../src/tree/build";
 import { convert, corpusFiles, corpusSkip } from "./helpers/corpus";
 import { decodeAll } from "./helpers/decode";
 
@@ -29,14 +30,20 @@ describe("browsing corpus models", { skip: corpusSkip }, () => {
         }
       };
       if (store.root) walk(store.root);
-      const pkgNodes = nodes.filter((n) => !n.action && !n.count);
+      const isPackage = (n: TreeNode) => (!n.action || n.action.kind === "model") && !n.count;
+      const pkgNodes = nodes.filter(isPackage);
       assert.deepEqual(pkgNodes.map((n) => n.label).sort(), reach.map((p) => p.name).sort());
       for (const p of reach) {
         for (const d of p.diagrams) assert.equal(nodes[diagramNodes.get(d.id)!].label, d.name, `diagram ${d.name}`);
-        const me = nodes.find((n) => !n.action && !n.count && n.label === p.name)!;
+        const me = nodes.find((n) => isPackage(n) && n.label === p.name)!;
         const counts = nodes.filter((n) => n.pid === me.id && n.count).map((n) => [PACKAGE_COUNTS[n.count!.category], n.count!.n]);
         const want = PACKAGE_COUNTS.map((k, i) => [k, p.f[4 + i]]).filter(([, n]) => typeof n === "number" && n > 0);
         assert.deepEqual(counts, want, `counts of ${p.name}`);
+        // Each count lists as many objects as it says.
+        for (const [k, n] of want) {
+          const listed = packageMembers(store, p.id, PACKAGE_COUNTS.indexOf(k as (typeof PACKAGE_COUNTS)[number]));
+          assert.equal(listed.length, n, `${k} of ${p.name}`);
+        }
       }
 
       // Search rows of every entity and table, keyed by the start of its code.

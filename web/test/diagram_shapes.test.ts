@@ -6,7 +6,8 @@ import { fontText, pixelSize, prepareFont } from "../src/diagram/fonts";
 import { dashPattern } from "../src/diagram/pen";
 import { boxHandles } from "../src/diagram/selection";
 import { arrowHead, BOX_SIDE, figureOutline, outlineOf, shapePaths, turn, wave } from "../src/diagram/shapes";
-import { breakLines, placeFreeText, titleBlock } from "../src/diagram/textlayout";
+import { breakLines, fitText, placeFreeText, titleBlock } from "../src/diagram/textlayout";
+import { titleBaseline } from "../src/diagram/tablesize";
 import { FontStyle } from "../src/decode";
 import type { Pt } from "../src/diagram/types";
 
@@ -132,6 +133,26 @@ describe("text layout", () => {
     assert.deepEqual(breakLines("", 5, measure), [""]);
   });
 
+  test("a text too wide for its room is cut between characters with an ellipsis", () => {
+    // Ten units a character, the ellipsis too.
+    const cases: [text: string, room: number, fitted: string][] = [
+      ["abcdef", 60, "abcdef"],
+      ["abcdef", 59, "abcd\u2026"],
+      ["abc def", 50, "abc\u2026"], // no blank before the ellipsis
+      ["a𝄞𝄞b", 30, "a𝄞\u2026"], // a surrogate pair is one character
+      ["用户名称", 25, "用\u2026"],
+      ["abc", 9, ""], // not even the ellipsis
+      ["", 0, ""],
+    ];
+    for (const [text, room, fitted] of cases) assert.equal(fitText(text, room, measure), fitted, `${text} in ${room}`);
+  });
+
+  test("a title's baseline keeps underscores and descenders a pixel above its separator", () => {
+    // Size 10 when no font is named: 3 below the baseline and a pixel.
+    assert.equal(titleBaseline(12.5, 15, undefined), 11);
+    assert.equal(titleBaseline(8, 15, undefined), 8); // room enough already
+  });
+
   test("a block lower than the shape is centred; a taller one starts at the top", () => {
     const three = ["a", "b", "c"];
     // Block 2·12 + 10 = 34 in 100: first baseline (100 − 34) / 2 + 10 = 43.
@@ -187,9 +208,22 @@ describe("fonts", () => {
   });
   const font = (size: number, flags = "N") => new FontStyle(1, "#112233", "Arial", size, flags.includes("I"), flags.includes("B"), flags.includes("U"));
   test("the font text at the device scale", () => {
-    assert.equal(fontText(font(9, "IB"), 22), "italic bold 22px Arial");
+    assert.equal(fontText(font(9, "IB"), 22), 'italic bold 22px Arial, Liberation Sans, Arimo, Helvetica, sans-serif');
+  });
+  test("the model's font first, then fonts of the same widths, then the generic family", () => {
     const fam = (name: string) => fontText(new FontStyle(1, "#000000", name, 8, false, false, false), 10).slice(19);
-    assert.deepEqual(["Segoe UI 2", "Times New Roman", "宋体", "a'b"].map(fam), ['"Segoe UI 2"', "Times New Roman", "宋体", '"a\'b"']);
+    const cases: [name: string, list: string][] = [
+      ["ARIAL", 'ARIAL, Liberation Sans, Arimo, Helvetica, sans-serif'],
+      ["Times New Roman", 'Times New Roman, Liberation Serif, Tinos, Times, serif'],
+      ["Courier New", 'Courier New, Liberation Mono, Cousine, Courier, monospace'],
+      ["新宋体", "新宋体, SimSun, NSimSun, Noto Sans Mono CJK SC, Source Han Mono SC, monospace"],
+      ["Microsoft YaHei", 'Microsoft YaHei, SimHei, PingFang SC, Noto Sans CJK SC, WenQuanYi Micro Hei, sans-serif'],
+      // Unknown fonts: quoted where not plain words, then the generic family.
+      ["Segoe UI 2", '"Segoe UI 2", sans-serif'],
+      ["a'b", '"a\'b", sans-serif'],
+      ["  ", "sans-serif"],
+    ];
+    for (const [name, list] of cases) assert.equal(fam(name), list, name);
   });
   test("the size the canvas reads back replaces the asked one", () => {
     // A canvas that keeps whole pixels and drops the normal keywords.
@@ -204,11 +238,11 @@ describe("fonts", () => {
     };
     const p = prepareFont(font(9), 1.5, ctx);
     // 11 px × 1.5 = 16.5, read back as 16: the kept size is 16 / 1.5.
-    assert.equal(p.text, "16px Arial");
+    assert.equal(p.text, '16px Arial, Liberation Sans, Arimo, Helvetica, sans-serif');
     assert.equal(p.size, 16 / 1.5);
     const q = prepareFont(font(10, "I"), 1, ctx);
     // The read-back text starts with "italic": no number, the size stays.
-    assert.deepEqual([q.text, q.size, q.color], ["italic 13px Arial", 13, "#112233"]);
+    assert.deepEqual([q.text, q.size, q.color], ['italic 13px Arial, Liberation Sans, Arimo, Helvetica, sans-serif', 13, "#112233"]);
   });
 });
 

@@ -90,8 +90,9 @@ describe("value for code", () => {
     ["data type from domain code", attr(0, { 4: "int" }, dom), 63, "MNY"],
     ["data type without domain", attr(0, { 4: "int" }), 63, "int"],
     ["data type from a domain without code", attr(0, { 4: "int" }, noCode), 63, "int"],
-    ["undefined data type", attr(0, {}), 4, "undefined"],
-    ["undefined data type for 63", attr(0, {}), 63, "undefined"],
+    // Shown as nothing, not as a word that reads like a type.
+    ["no data type", attr(0, {}), 4, ""],
+    ["no data type for 63", attr(0, {}), 63, ""],
     ["mandatory", attr(1, {}), 62, "&lt;M&gt;"],
     ["not mandatory", attr(0, {}), 62, ""],
     ["primary", attr(4, {}), 61, "&lt;pi&gt;"],
@@ -115,8 +116,8 @@ describe("value for code", () => {
     ["both keys", col(6, {}), 61, "&lt;pk,fk&gt;"],
     ["domain code", col(0, { 5: "int" }, dom), 63, "MNY"],
     ["data type", col(0, { 5: "int" }), 63, "int"],
-    ["undefined data type", col(0, {}), 5, "undefined"],
-    ["undefined data type for 63", col(0, {}), 63, "undefined"],
+    ["no data type", col(0, {}), 5, ""],
+    ["no data type for 63", col(0, {}), 63, ""],
     ["chinese check text", col(0, { 8: "1" }), 17, "<b>最小值</b>:1<br>"],
   ];
   for (const [name, c, code, want] of colCases) {

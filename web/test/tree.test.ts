@@ -35,22 +35,22 @@ const model = () =>
 const summary = (nodes: TreeNode[]) => nodes.map((n) => [n.id, n.pid, n.label, n.action ?? null]);
 
 describe("building the model tree", () => {
-  test("packages, diagrams by name, child packages by name, then non-zero counts with list actions", () => {
+  test("packages, diagrams by name, child packages by name, then non-zero counts with list actions; the root opens the model", () => {
     const { store } = model();
     const { nodes, diagramNodes } = buildTree(store, 0);
     assert.deepEqual(summary(nodes), [
-      [0, -1, "Model &lt;1&gt;", null],
+      [0, -1, "Model &lt;1&gt;", { kind: "model" }],
       [1, 0, "a-overview", { kind: "diagram", diagramId: 0x11 }],
       [2, 0, "b-main", { kind: "diagram", diagramId: 0x10 }],
       [3, 0, "Archive", null],
-      [4, 3, "Views(4)", null],
-      [5, 3, "References(1)", null],
+      [4, 3, "Views(4)", { kind: "list", list: 10, packageId: 3 }],
+      [5, 3, "References(1)", { kind: "list", list: 11, packageId: 3 }],
       [6, 3, "Tables(7)", { kind: "list", list: 1, packageId: 3 }],
       [7, 0, "Sales", null],
       [8, 7, "sales", { kind: "diagram", diagramId: 0x12 }],
       [9, 7, "Entities(1)", { kind: "list", list: 2, packageId: 2 }],
       [10, 0, "Entities(3)", { kind: "list", list: 2, packageId: 1 }],
-      [11, 0, "RelationShips(2)", null],
+      [11, 0, "RelationShips(2)", { kind: "list", list: 3, packageId: 1 }],
     ]);
     assert.deepEqual([...diagramNodes], [
       [0x11, 1],
@@ -96,7 +96,7 @@ describe("rendering flags and pictures", () => {
 
   test("has-children and last-sibling", () => {
     const flags = nodes.map((n) => `${n.id}${n.hasChildren ? "c" : ""}${n.last ? "l" : ""}`);
-    assert.deepEqual(flags, ["0cl", "1", "2", "3c", "4", "5", "6l", "7c", "8", "9l", "10", "11l"]);
+    assert.deepEqual(flags, ["0cl", "1", "2", "3c", "4c", "5c", "6cl", "7c", "8", "9cl", "10c", "11cl"]);
   });
 
   test("one picture per ancestor level below the top, then the joint", () => {
@@ -104,9 +104,9 @@ describe("rendering flags and pictures", () => {
     assert.deepEqual(pics(0), []); // top level: icon only
     assert.deepEqual(pics(1), ["join.gif"]);
     assert.deepEqual(pics(3), ["plus.gif"]);
-    assert.deepEqual(pics(4), ["line.gif", "join.gif"]); // Archive is not a last sibling
-    assert.deepEqual(pics(6), ["line.gif", "joinbottom.gif"]);
-    assert.deepEqual(pics(11), ["joinbottom.gif"]);
+    assert.deepEqual(pics(4), ["line.gif", "plus.gif"]); // Archive is not a last sibling; counts open to their objects
+    assert.deepEqual(pics(6), ["line.gif", "plusbottom.gif"]);
+    assert.deepEqual(pics(11), ["plusbottom.gif"]);
   });
 
   test("a last sibling's children get empty.gif for its level", () => {

@@ -148,10 +148,16 @@ export class Decoder {
     }
   }
 
-  /** Adds a record to the store unless its id is taken; an entity or table joins its package's members. */
+  /**
+   * Adds a record to the store unless its id is taken (records without an
+   * id are kept apart); an entity or table joins its package's members.
+   */
   private addObject(obj: ModelObject): void {
     const store = this.store;
-    if (!store.add(obj)) return;
+    if (!store.add(obj)) {
+      if (obj.id === 0) store.unnumbered.push([store.objects.size, obj]);
+      return;
+    }
     if (obj.kind === "package") {
       if (!store.root) store.root = obj;
     } else if (obj.kind === "entity" || obj.kind === "table") {

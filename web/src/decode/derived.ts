@@ -112,7 +112,7 @@ export function attributeCommentLine(a: Attribute): string {
   return (a.inherited ? "[inherited] " : "") + a.comment;
 }
 
-type Packaged = Entity | Table | View | Procedure;
+type Packaged = Entity | Table | View | Procedure | Sequence;
 
 /** Names of the packages below the root down to the record's own, each followed by "/". */
 export function packagePath(store: ModelStore, r: Packaged): string {

@@ -291,12 +291,17 @@ export function readInheritance(r: Reader, end: number): Inheritance {
   return inh;
 }
 
+/** The next id of a head whose later ids may be missing: 0 when the record ends before it. */
+function optionalId(r: Reader, end: number): number {
+  return r.pos + 4 <= end ? r.hex(4, end) : 0;
+}
+
 export function readInheritanceLink(r: Reader, end: number): InheritanceLink {
-  return new InheritanceLink(r.hex(4, end));
+  return new InheritanceLink(r.hex(4, end), optionalId(r, end), optionalId(r, end));
 }
 
 export function readTraceLink(r: Reader, end: number): TraceLink {
-  return new TraceLink(r.hex(4, end));
+  return new TraceLink(r.hex(4, end), optionalId(r, end), optionalId(r, end));
 }
 
 export function readShortcut(r: Reader, end: number): Shortcut {

@@ -209,14 +209,24 @@ export class Inheritance extends Rec {
   readonly complete: boolean;
 }
 
+/** A link of an inheritance to one of its child entities; 0 for an end not written. */
 export class InheritanceLink {
   readonly kind = "inheritanceLink";
-  constructor(readonly id: number) {}
+  constructor(
+    readonly id: number,
+    readonly inheritanceId = 0,
+    readonly entityId = 0,
+  ) {}
 }
 
+/** A trace link between two objects, by id; 0 for an end not written. */
 export class TraceLink {
   readonly kind = "traceLink";
-  constructor(readonly id: number) {}
+  constructor(
+    readonly id: number,
+    readonly end1 = 0,
+    readonly end2 = 0,
+  ) {}
 }
 
 export class Shortcut extends Rec {
@@ -245,6 +255,9 @@ export class Sequence extends Rec {
   readonly kind = "sequence";
   constructor(id: number, readonly pid: number) {
     super(id);
+  }
+  get stereoType(): string {
+    return str(this.f[TAG.sequence.stereoType]);
   }
 }
 

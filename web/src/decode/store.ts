@@ -6,6 +6,12 @@ import type { FilterStyle, FontStyle, LineFillStyle, SymbolFontStyle } from "./s
 export class ModelStore {
   /** Packages, model objects and diagrams share one id space. */
   readonly objects = new Map<number, ModelObject>();
+  /**
+   * Records with the id of nothing (0, an object the converter could not
+   * number) after the first: each with the size of objects when it came,
+   * so that the order of arrival can be told.
+   */
+  readonly unnumbered: [at: number, obj: ModelObject][] = [];
   readonly domains = new Map<number, Domain>();
   readonly users = new Map<number, User>();
   readonly fontStyles = new Map<number, FontStyle>();

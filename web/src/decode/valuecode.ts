@@ -17,8 +17,6 @@ export function attributeValue(a: Attribute, code: number, lang: Lang): string {
       return a.mandatory ? "&lt;M&gt;" : "";
     case 61:
       return a.primary && a.foreign ? "&lt;pi,fi&gt;" : a.primary ? "&lt;pi&gt;" : a.foreign ? "&lt;fi&gt;" : "";
-    case TAG.attribute.dataType:
-      return "undefined";
     default:
       return "";
   }
@@ -45,8 +43,6 @@ export function columnValue(col: Column, code: number, lang: Lang): string {
           : col.foreignKey
             ? "&lt;fk&gt;"
             : "";
-    case TAG.column.dataType:
-      return "undefined";
     default:
       return "";
   }

@@ -41,24 +41,46 @@ export function click(selection: readonly AnySymbol[], hit: AnySymbol | undefine
 /** The event and argument that open the details of a symbol, or none. */
 export type DetailOpening = [event: DetailEvent | "sdgmt", id: number] | [event: "showfpr", shape: FreeRegion];
 
+/** The dialogs of objects a box may show, by kind. */
+const BOX_EVENTS: { readonly [k: string]: DetailEvent | "sdgmt" } = {
+  entity: "showent",
+  table: "showtable",
+  view: "showview",
+  procedure: "showproc",
+  inheritance: "showinh",
+  diagram: "sdgmt",
+};
+
+/** The dialogs of objects a link may show, by kind. */
+const LINK_EVENTS: { readonly [k: string]: DetailEvent } = {
+  relationship: "showrela",
+  reference: "showref",
+  vreference: "showvref",
+  inheritance: "showinh",
+  inheritanceLink: "showinhlink",
+  traceLink: "showtrace",
+};
+
+/**
+ * What a double click on a symbol opens. A package opens its default
+ * diagram (else its first one), whose node in the tree leads on; a package
+ * without diagrams opens its properties.
+ */
 export function detailEvent(store: ModelStore, s: AnySymbol): DetailOpening | undefined {
   if (s.kind === "region") return ["showfpr", s];
   if (s.kind === "line") return undefined;
   const o = store.resolve(s.ref);
   if (!o) return undefined;
   if (s.kind === "object") {
-    const ev: { [k: string]: DetailEvent | "sdgmt" } = {
-      entity: "showent",
-      package: "showpckg",
-      table: "showtable",
-      view: "showview",
-      procedure: "showproc",
-      diagram: "sdgmt",
-    };
-    return ev[o.kind] ? [ev[o.kind], o.id] : undefined;
+    if (o.kind === "package") {
+      const d = o.defaultDiagram ?? o.diagrams[0];
+      return d && store.diagram(d.id) ? ["sdgmt", d.id] : ["showpckg", o.id];
+    }
+    const ev = BOX_EVENTS[o.kind];
+    return ev ? [ev, o.id] : undefined;
   }
-  const ev: { [k: string]: DetailEvent } = { relationship: "showrela", reference: "showref", vreference: "showvref" };
-  return ev[o.kind] ? [ev[o.kind], o.id] : undefined;
+  const ev = LINK_EVENTS[o.kind];
+  return ev ? [ev, o.id] : undefined;
 }
 
 function inRect(s: { x: number; y: number; w: number; h: number }, p: Pt): boolean {

@@ -5,7 +5,7 @@ import { clipRect, fillWith, moreMark, separator, shortcutMark, strokeWith } fro
 import type { DrawEnv } from "./env";
 import type { Pen } from "./pen";
 import { shownObject, symbolTitle, viaShortcut } from "./symtext";
-import { lineStep } from "./tablesize";
+import { lineStep, titleBaseline } from "./tablesize";
 import { plain, stereotypeOf } from "./titles";
 import type { ObjectSymbol } from "./types";
 import { write } from "./write";
@@ -23,16 +23,17 @@ function content(pen: Pen, env: DrawEnv, s: ObjectSymbol, e: Entity): void {
   const flags = filter?.flags ?? 0;
   const x0 = s.x;
   const y0 = s.y;
+  const right = s.x + s.w;
   let y = 0;
   const st = stereotypeOf(e);
   if (flags & ENTITY_STEREOTYPE && st !== "") {
     const f = fontFor(s.sfs, ROLES.stereotype);
     y += lineStep(f);
-    write(pen, "<<" + plain(st) + ">>", x0, y0 + y, s.w, true, f);
+    write(pen, "<<" + plain(st) + ">>", x0, y0 + y, s.w, true, f, right);
   }
   const titleFont = fontFor(s.sfs, ROLES.title);
   y += lineStep(titleFont);
-  write(pen, symbolTitle(store, s, e), x0, y0 + y, s.w, true, titleFont);
+  write(pen, symbolTitle(store, s, e), x0, y0 + titleBaseline(y, y + 2.5, titleFont), s.w, true, titleFont, right);
   y += 2.5;
   separator(pen, s.lfs, s, y);
   let x = 0;
@@ -47,7 +48,7 @@ function content(pen: Pen, env: DrawEnv, s: ObjectSymbol, e: Entity): void {
       last = f;
       k += lineStep(f);
       const v = plain(attributeValue(a, code, lang));
-      write(pen, v, x0 + x, y0 + y + k, 0, false, f);
+      write(pen, v, x0 + x, y0 + y + k, 0, false, f, right);
       widest = Math.max(widest, Math.ceil(pen.measure(v + " ")));
       if (y + k > s.h) break;
     }
@@ -64,7 +65,7 @@ function content(pen: Pen, env: DrawEnv, s: ObjectSymbol, e: Entity): void {
     for (const idf of e.identifiers) {
       y += lineStep(f);
       if (y > s.h) break;
-      write(pen, plain(identifierLabel(idf)), x0, y0 + y, 0, false, f);
+      write(pen, plain(identifierLabel(idf)), x0, y0 + y, 0, false, f, right);
     }
   }
 }

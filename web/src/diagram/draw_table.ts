@@ -6,7 +6,7 @@ import { clipRect, fillWith, moreMark, separator, shortcutMark, strokeWith } fro
 import type { DrawEnv } from "./env";
 import type { Pen } from "./pen";
 import { shownObject, symbolTitle, viaShortcut } from "./symtext";
-import { columnFont, lineStep, sizeOf, TABLE_NO_COLUMN, TABLE_OWNER, TABLE_STEREOTYPE } from "./tablesize";
+import { columnFont, lineStep, sizeOf, TABLE_NO_COLUMN, TABLE_OWNER, TABLE_STEREOTYPE, titleBaseline } from "./tablesize";
 import { breakLines, titleBlock } from "./textlayout";
 import { plain, stereotypeOf, titleOf } from "./titles";
 import type { ObjectSymbol } from "./types";
@@ -27,7 +27,7 @@ function stereotypeLine(pen: Pen, s: ObjectSymbol, o: Table | View, flags: numbe
   if (!(flags & TABLE_STEREOTYPE) || st === "") return 0;
   const f = fontFor(s.sfs, ROLES.stereotype);
   const y = step(f);
-  write(pen, "<<" + plain(st) + ">>", s.x, s.y + y, s.w, true, f);
+  write(pen, "<<" + plain(st) + ">>", s.x, s.y + y, s.w, true, f, s.x + s.w);
   return y;
 }
 
@@ -49,7 +49,7 @@ function tableContent(pen: Pen, env: DrawEnv, s: ObjectSymbol, t: Table | undefi
   let y = t ? stereotypeLine(pen, s, t, flags, lineStep) : 0;
   const tf = fontFor(s.sfs, ROLES.title);
   y += lineStep(tf) - 1;
-  write(pen, title, s.x, s.y + y, s.w, true, tf);
+  write(pen, title, s.x, s.y + titleBaseline(y, y + 2.5, tf), s.w, true, tf, s.x + s.w);
   y += 2.5;
   separator(pen, s.lfs, s, y);
   if (!t) return;
@@ -65,7 +65,7 @@ function tableContent(pen: Pen, env: DrawEnv, s: ObjectSymbol, t: Table | undefi
       k += lineStep(f);
       const v = plain(columnValue(col, code, lang));
       if (v !== "") {
-        write(pen, v, s.x + x, s.y + y + k, 0, false, f);
+        write(pen, v, s.x + x, s.y + y + k, 0, false, f, s.x + s.w);
         widest = Math.max(widest, Math.ceil(pen.measure(v + " ")));
       }
       if (y + k > s.h) break;
@@ -84,7 +84,7 @@ function viewContent(pen: Pen, env: DrawEnv, s: ObjectSymbol, v: View, flags: nu
   let y = stereotypeLine(pen, s, v, flags, viewStep);
   const tf = fontFor(s.sfs, ROLES.title);
   y += viewStep(tf);
-  write(pen, symbolTitle(env.store, s, v, (flags & TABLE_OWNER) !== 0), s.x, s.y + y, s.w, true, tf);
+  write(pen, symbolTitle(env.store, s, v, (flags & TABLE_OWNER) !== 0), s.x, s.y + y, s.w, true, tf, s.x + s.w);
   y += Math.ceil(0.4 * sizeOf(tf));
   separator(pen, s.lfs, s, y);
   const filter = env.store.filterStyles.get(s.option);
@@ -99,7 +99,7 @@ function viewContent(pen: Pen, env: DrawEnv, s: ObjectSymbol, v: View, flags: nu
       const val = plain(code === 0 ? col.name : col.code);
       if (val === "") continue;
       k += viewStep(f);
-      write(pen, val, s.x + x, s.y + y + k, 0, false, f);
+      write(pen, val, s.x + x, s.y + y + k, 0, false, f, s.x + s.w);
       widest = Math.max(widest, Math.ceil(pen.measure(val + " ")));
       if (y + k > s.h) break;
     }

@@ -23,16 +23,55 @@ export function pixelSize(points: number): number {
 }
 
 /** Family names that are not plain words are quoted so the canvas takes them. */
-function family(name: string): string {
+function quoted(name: string): string {
+  // Unquoted, every word must be a CSS identifier.
+  if (name.split(" ").every((w) => /^-?[A-Za-z_\u00a0-\uffff][\w\u00a0-\uffff-]*$/.test(w))) return name;
+  return '"' + name.replace(/["\\]/g, "") + '"';
+}
+
+const SANS = ["Liberation Sans", "Arimo", "Helvetica", "sans-serif"];
+const SERIF = ["Liberation Serif", "Tinos", "Times", "serif"];
+const MONO = ["Liberation Mono", "Cousine", "Courier", "monospace"];
+// Song fonts set Latin letters half an em wide, as the CJK monospace fonts do.
+const CJK_SONG = ["SimSun", "NSimSun", "Noto Sans Mono CJK SC", "Source Han Mono SC", "monospace"];
+const CJK_SANS = ["Microsoft YaHei", "SimHei", "PingFang SC", "Noto Sans CJK SC", "WenQuanYi Micro Hei", "sans-serif"];
+
+/**
+ * Fonts with the widths of the ones models are laid out in, for machines
+ * that lack those: the metric-compatible free fonts first, then the usual
+ * look-alikes and the generic family. Keys are lower case.
+ */
+const FALLBACKS: { [family: string]: string[] } = {
+  arial: SANS,
+  helvetica: SANS,
+  "microsoft sans serif": SANS,
+  "ms sans serif": SANS,
+  tahoma: ["DejaVu Sans", ...SANS],
+  verdana: ["DejaVu Sans", ...SANS],
+  "times new roman": SERIF,
+  times: SERIF,
+  "courier new": MONO,
+  courier: MONO,
+  simsun: CJK_SONG,
+  nsimsun: CJK_SONG,
+  宋体: CJK_SONG,
+  新宋体: CJK_SONG,
+  simhei: CJK_SANS,
+  黑体: CJK_SANS,
+  "microsoft yahei": CJK_SANS,
+  微软雅黑: CJK_SANS,
+};
+
+/** The canvas font family list of a model's font name. */
+export function familyList(name: string): string {
   const f = name.trim();
   if (f === "") return "sans-serif";
-  // Unquoted, every word must be a CSS identifier.
-  if (f.split(" ").every((w) => /^-?[A-Za-z_\u00a0-\uffff][\w\u00a0-\uffff-]*$/.test(w))) return f;
-  return '"' + f.replace(/["\\]/g, "") + '"';
+  const list = [f, ...(FALLBACKS[f.toLowerCase()] ?? ["sans-serif"])];
+  return list.filter((n, i) => list.findIndex((m) => m.toLowerCase() === n.toLowerCase()) === i).map(quoted).join(", ");
 }
 
 export function fontText(f: FontStyle, px: number): string {
-  return `${f.italic ? "italic" : "normal"} ${f.bold ? "bold" : "normal"} ${px}px ${family(f.family)}`;
+  return `${f.italic ? "italic" : "normal"} ${f.bold ? "bold" : "normal"} ${px}px ${familyList(f.family)}`;
 }
 
 /**

@@ -16,6 +16,15 @@ export function lineStep(f: FontStyle | undefined): number {
   return sizeOf(f) + 2.5;
 }
 
+/**
+ * The baseline of a title whose separator line lies at separatorY: the
+ * given baseline, raised where needed so that underscores and descenders
+ * (about a fifth of the size below the baseline) stay a pixel clear of it.
+ */
+export function titleBaseline(baseline: number, separatorY: number, f: FontStyle | undefined): number {
+  return Math.min(baseline, separatorY - 1 - Math.ceil(0.22 * sizeOf(f)));
+}
+
 export function columnFont(sfs: SymbolFontStyle | undefined, col: Column): FontStyle | undefined {
   return fontFor(sfs, col.primaryKey ? ROLES.primaryKeyColumn : col.foreignKey ? ROLES.foreignKeyColumn : ROLES.column);
 }

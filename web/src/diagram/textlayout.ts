@@ -23,6 +23,29 @@ export function breakLines(text: string, width: number, measure: Measure): strin
   return out;
 }
 
+/** The ellipsis that ends a text cut to fit. */
+export const ELLIPSIS = "\u2026";
+
+/**
+ * A text that fits room: the text itself, else its longest beginning that
+ * fits with an ellipsis after it, cut between characters (never inside a
+ * surrogate pair); empty when not even the ellipsis fits.
+ */
+export function fitText(text: string, room: number, measure: Measure): string {
+  if (measure(text) <= room) return text;
+  const chars = Array.from(text);
+  let lo = 0;
+  let hi = chars.length - 1;
+  // The longest beginning of lo characters that fits, by halving.
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (measure(chars.slice(0, mid).join("") + ELLIPSIS) <= room) lo = mid;
+    else hi = mid - 1;
+  }
+  if (lo === 0 && measure(ELLIPSIS) > room) return "";
+  return chars.slice(0, lo).join("").trimEnd() + ELLIPSIS;
+}
+
 export interface PlacedLine {
   text: string;
   baseline: number;

@@ -2,6 +2,7 @@
 import type { FontStyle } from "../decode";
 import { fontOf, fontTextAt } from "./fonts";
 import type { Pen } from "./pen";
+import { fitText } from "./textlayout";
 
 /** Sets the font and its colour; without a font the canvas keeps what it has. */
 export function useFont(pen: Pen, f: FontStyle | undefined): void {
@@ -12,7 +13,8 @@ export function useFont(pen: Pen, f: FontStyle | undefined): void {
 
 /**
  * Writes text with its baseline at y: left-aligned at x, or centred over
- * width. Returns the measured width.
+ * width. Given a right edge, a text that would pass it is cut there with
+ * an ellipsis (a centred one then starts at x). Returns the measured width.
  */
 export function write(
   pen: Pen,
@@ -22,11 +24,19 @@ export function write(
   width: number,
   centred: boolean,
   f: FontStyle | undefined,
+  right?: number,
 ): number {
   if (text === "") return 0;
   useFont(pen, f);
-  const tw = pen.measure(text);
-  const tx = centred ? x + Math.round(width / 2) - Math.round(tw / 2) : x;
+  let tw = pen.measure(text);
+  let tx = centred ? x + Math.round(width / 2) - Math.round(tw / 2) : x;
+  if (right !== undefined && (tx < x || tx + tw > right)) {
+    // A pixel of room at each side, so that no glyph touches the border.
+    text = fitText(text, right - x - 2, (t) => pen.measure(t));
+    if (text === "") return 0;
+    tw = pen.measure(text);
+    tx = centred ? Math.max(x + 1, x + Math.round(width / 2) - Math.round(tw / 2)) : x;
+  }
   pen.text(text, tx, y);
   if (f && fontOf(f, pen.ratio).underline) {
     const sharp = pen.sharp;

@@ -5,7 +5,9 @@ import { escapeHtml } from "../shared/escape";
 import type { LangIndex } from "../shared/lang";
 import { Dialog } from "../shared/widget";
 import { langOf, type ViewContext } from "./context";
-import { Grid } from "./grid";
+import { DETAIL_EVENT } from "./describe";
+import { Grid, setMarkup } from "./grid";
+import type { Listed } from "./members";
 
 /** code(name), both mark-up. */
 export function codeName(o: { code: string; name: string } | undefined): string {
@@ -34,6 +36,37 @@ export abstract class DetailDialog<T> extends Dialog {
     const g = new Grid();
     this.body.append(g.table);
     return g;
+  }
+
+  /**
+   * Puts into the cell a link (mark-up text) that opens the object's own
+   * dialog; the plain text when there is no object or no dialog of its kind.
+   */
+  protected objectLink(cell: HTMLElement, obj: Listed | undefined, markup: string): void {
+    const event = obj && DETAIL_EVENT[obj.kind];
+    if (!obj || !event) {
+      setMarkup(cell, markup);
+      return;
+    }
+    const a = document.createElement("span");
+    a.className = "dmatched";
+    setMarkup(a, markup);
+    a.onclick = () => this.ctx.page.bus.post(event, obj.id);
+    cell.replaceChildren(a);
+  }
+
+  /** Puts into the cell a link that closes this dialog and shows the diagram. */
+  protected diagramLink(cell: HTMLElement, d: { id: number; name: string } | undefined): void {
+    cell.replaceChildren();
+    if (!d) return;
+    const a = document.createElement("span");
+    a.className = "dmatched";
+    setMarkup(a, d.name);
+    a.onclick = () => {
+      this.hide();
+      this.ctx.page.bus.post("sdgmt", d.id);
+    };
+    cell.append(a);
   }
 
   protected setTitle(path: string, own: string): void {

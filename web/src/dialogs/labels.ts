@@ -74,3 +74,60 @@ export const ENTITY_LIST: Table = [
 export const NOT_OF_KIND = "something error, err_code:1080";
 /** The list dialog asked for a package that is not in the store. */
 export const NO_SUCH_PACKAGE = "something error";
+
+/** Rows of a list of any other count: the third column is the comment. */
+export const OBJECT_LIST: Table = [
+  ["SEQ", "Code", "Name", "Comment", "Diagram"],
+  ["序号", "编码", "名称", "详细注释", "所在视图"],
+];
+export const DOMAIN_LIST: Table = [
+  ["SEQ", "Code", "Name", "Data Type", "Diagram"],
+  ["序号", "编码", "名称", "类型", "所在视图"],
+];
+export const USER_LIST: Table = [
+  ["SEQ", "Code", "Name", "Objects", "Diagram"],
+  ["序号", "编码", "名称", "所属对象", "所在视图"],
+];
+export const SEQUENCE_PROPS: Table = [
+  ["Stereotype", "Owner", "Physical Options"],
+  ["构建类型", "所属用户", "物理选项"],
+];
+export const DOMAIN_PROPS: Table = [
+  ["Data Type", "Length", "Precision", "Mandatory", "Low Value", "High Value", "Default Value", "List of Values"],
+  ["类型", "长度", "精度", "非空", "最小值", "最大值", "默认值", "取值列表"],
+];
+/** The columns and attributes of a domain. */
+export const DOMAIN_USES: Table = [
+  ["SEQ", "Table/Entity", "Column/Attribute Code", "Column/Attribute Name"],
+  ["序号", "表格/实体", "字段/属性", "说明"],
+];
+/** The objects a user owns. */
+export const USER_OWNS: Table = [
+  ["SEQ", "Kind", "Code", "Name"],
+  ["序号", "类型", "编码", "名称"],
+];
+export const KIND_NAMES: Labels<{ readonly [kind: string]: string }> = [
+  { table: "Table", view: "View", procedure: "Procedure", sequence: "Sequence", entity: "Entity", package: "Package" },
+  { table: "表格", view: "视图", procedure: "存储过程", sequence: "序列", entity: "实体", package: "包" },
+];
+export const INHERITANCE_PROPS: Table = [
+  ["Parent", "Mutually Exclusive", "Complete", "Children"],
+  ["父实体", "互斥", "完全", "子实体"],
+];
+export const INHERIT_LINK_PROPS: Table = [
+  ["Inheritance", "Parent", "Child"],
+  ["继承", "父实体", "子实体"],
+];
+export const TRACE_LINK_PROPS: Table = [
+  ["Source", "Target"],
+  ["源对象", "目标对象"],
+];
+export const MODEL_TITLE: Labels = ["Model Properties", "模型属性"];
+export const MODEL_PROPS: Table = [
+  ["Name", "Code", "Model Kind", "Stereotype", "Default Diagram", "Comment", "Packages", "Diagrams"],
+  ["名称", "编码", "模型类型", "构建类型", "默认视图", "详细注释", "包", "视图"],
+];
+export const MODEL_KINDS: Table = [
+  ["Physical data model", "Logical data model"],
+  ["物理数据模型", "逻辑数据模型"],
+];

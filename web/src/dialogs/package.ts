@@ -1,4 +1,5 @@
-// The package dialog: stereotype, default diagram and comment.
+// The package dialog: stereotype, default diagram (a link that shows it)
+// and comment.
 import type { Package } from "../decode/records";
 import { DetailDialog } from "./detail";
 import { PACKAGE_PROPS } from "./labels";
@@ -10,10 +11,11 @@ export class PackageDialog extends DetailDialog<Package> {
     const L = PACKAGE_PROPS[this.lang];
     this.setTitle("", `${p.name}(${p.code})`);
     const g = this.props.begin();
-    g.pairs([
+    const cells = g.pairs([
       [L[0], p.stereoType],
-      [L[1], p.defaultDiagram?.name ?? ""],
+      [L[1], ""],
     ]);
+    this.diagramLink(cells[3], p.defaultDiagram);
     g.pairs([[L[2], p.comment]], 3);
     g.end();
   }

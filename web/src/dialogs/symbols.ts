@@ -1,7 +1,8 @@
 // The links from an entity or a table to the diagram symbols that show it,
 // as the list dialog and the search results offer them.
-import type { Diagram, Entity, Table } from "../decode/records";
+import type { Diagram, Entity, ModelObject, Table } from "../decode/records";
 import type { ModelStore } from "../decode/store";
+import { contentOf } from "../diagram/types";
 
 /**
  * What the diagram reader keeps for each symbol it adds to an object's
@@ -24,6 +25,8 @@ export interface SymbolLink {
   symbolId: number;
   synonym?: number;
   shortcut: boolean;
+  /** A link symbol: link ids are numbered apart from boxes, so the jump shows the diagram only. */
+  link?: boolean;
 }
 
 function diagramOf(store: ModelStore, s: SymbolLike): Diagram | undefined {
@@ -52,4 +55,42 @@ export function symbolLinks(store: ModelStore, obj: Entity | Table): SymbolLink[
 /** The diagram's name, ":" and the synonym number when there is one, "[s]" through a shortcut. */
 export function symbolLinkText(l: SymbolLink): string {
   return l.diagramName + (l.synonym !== undefined ? ":" + l.synonym : "") + (l.shortcut ? "[s]" : "");
+}
+
+/**
+ * The symbols of every loaded diagram by the object they show (shortcuts
+ * resolved), boxes and links alike, in diagram order. Made anew for each
+ * list: a list of any kind needs them all at once.
+ */
+export function allSymbolLinks(store: ModelStore): Map<ModelObject, SymbolLink[]> {
+  const out = new Map<ModelObject, SymbolLink[]>();
+  const add = (ref: ModelObject | undefined, l: SymbolLink) => {
+    const o = store.resolve(ref);
+    if (!o) return;
+    const list = out.get(o);
+    if (list) list.push(l);
+    else out.set(o, [l]);
+  };
+  for (const d of store.objects.values()) {
+    if (d.kind !== "diagram" || !d.loaded) continue;
+    const c = contentOf(d);
+    for (const s of c.objects) {
+      if (s) add(s.ref, { diagramId: d.id, diagramName: d.name, symbolId: s.id, synonym: s.synonym > 0 ? s.synonym : undefined, shortcut: s.ref?.kind === "shortcut" });
+    }
+    for (const s of c.links) {
+      if (s?.kind === "link") add(s.ref, { diagramId: d.id, diagramName: d.name, symbolId: s.id, shortcut: s.ref?.kind === "shortcut", link: true });
+    }
+  }
+  return out;
+}
+
+/**
+ * The symbol links of any listed object: entities and tables know their
+ * symbols, domains and users have none, the rest are looked up in all,
+ * which is asked for only then.
+ */
+export function linksOf(store: ModelStore, o: { kind: string }, all: () => Map<ModelObject, SymbolLink[]>): SymbolLink[] {
+  if (o.kind === "entity" || o.kind === "table") return symbolLinks(store, o as Entity | Table);
+  if (o.kind === "domain" || o.kind === "user") return [];
+  return all().get(o as ModelObject) ?? [];
 }

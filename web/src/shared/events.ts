@@ -1,5 +1,6 @@
 // The events of the page's bus, each with the arguments it carries.
 import type { FreeShapeLike } from "../dialogs/freetext";
+import type { Listed } from "../dialogs/members";
 import type { Address } from "./address";
 import type { EventBus } from "./bus";
 import type { LangIndex } from "./lang";
@@ -44,6 +45,17 @@ export interface PageEvents {
   showrela: [id: number];
   showref: [id: number];
   showvref: [id: number];
+  showseq: [id: number];
+  showinh: [id: number];
+  showinhlink: [id: number];
+  showtrace: [id: number];
+  /** Domains and users by their own ids, which are numbered apart from the objects. */
+  showdomain: [id: number];
+  showuser: [id: number];
+  /** The detail dialog of the object itself: lists name objects that share an id (see ModelStore.unnumbered). */
+  showobj: [obj: Listed];
+  /** The model's own properties: the root package and the counts of all packages. */
+  showmodel: [];
   showfpr: [shape: FreeShapeLike];
   /** Closes the dialogs that a jump to a symbol leaves behind. */
   gotohide: [];
@@ -62,4 +74,18 @@ export interface PageEvents {
 export type PageBus = EventBus<PageEvents>;
 
 /** The events that open the detail dialog of an object by its id. */
-export type DetailEvent = "showent" | "showtable" | "showview" | "showproc" | "showpckg" | "showrela" | "showref" | "showvref";
+export type DetailEvent =
+  | "showent"
+  | "showtable"
+  | "showview"
+  | "showproc"
+  | "showpckg"
+  | "showrela"
+  | "showref"
+  | "showvref"
+  | "showseq"
+  | "showinh"
+  | "showinhlink"
+  | "showtrace"
+  | "showdomain"
+  | "showuser";

@@ -1,6 +1,9 @@
 // The model tree as a flat list of nodes: packages, their diagrams in name
-// order, their child packages and one node per non-zero object count.
-import { TAG } from "../decode/format";
+// order, their child packages and one node per non-zero object count. A
+// count node is expanded to its single objects only when first opened.
+import { describe } from "../dialogs/describe";
+import { listOfCategory, type ListKind } from "../dialogs/list";
+import { packageCount, packageMembers, type Listed } from "../dialogs/members";
 import { PACKAGE_COUNTS, type Package } from "../decode/records";
 import type { ModelStore } from "../decode/store";
 import type { LangIndex } from "../shared/lang";
@@ -8,8 +11,12 @@ import { TREE_CATEGORIES } from "./labels";
 
 export type TreeAction =
   | { kind: "diagram"; diagramId: number }
-  /** 1 tables, 2 entities. */
-  | { kind: "list"; list: 1 | 2; packageId: number };
+  /** A list kind of showlist: 1 tables, 2 entities, 3 to 13 the other counts. */
+  | { kind: "list"; list: ListKind; packageId: number }
+  /** The model's properties (the root's node). */
+  | { kind: "model" }
+  /** One object below a count node: its symbol, or its dialog without one. */
+  | { kind: "object"; obj: Listed };
 
 export interface TreeNode {
   /** 0, 1, 2, … in insertion order. */
@@ -21,6 +28,8 @@ export interface TreeNode {
   action?: TreeAction;
   /** For count nodes: the category's position and the count, so a language switch can relabel them. */
   count?: { category: number; n: number };
+  /** A count node whose objects become nodes when it is first opened; set once they have. */
+  lazy?: { packageId: number; category: number; made: boolean };
   open: boolean;
   selected: boolean;
   hasChildren: boolean;
@@ -37,11 +46,6 @@ export function countLabel(category: number, n: number, lang: LangIndex): string
   return `${TREE_CATEGORIES[lang][category]}(${n})`;
 }
 
-const LIST_OF: { [category: number]: 1 | 2 } = {
-  [PACKAGE_COUNTS.indexOf("entityCount")]: 2,
-  [PACKAGE_COUNTS.indexOf("tableCount")]: 1,
-};
-
 /** Builds the nodes from the root package down; no nodes without a root. */
 export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
   const nodes: TreeNode[] = [];
@@ -55,19 +59,19 @@ export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
   const seen = new Set<number>();
   const walk = (p: Package, parent: number): void => {
     seen.add(p.id);
-    const me = add(parent, p.name);
+    const me = add(parent, p.name, parent < 0 ? { action: { kind: "model" } } : {});
     for (const d of p.diagrams) diagramNodes.set(d.id, add(me, d.name, { action: { kind: "diagram", diagramId: d.id } }));
     for (const cid of p.children) {
       const c = store.package(cid);
       if (c && !seen.has(c.id)) walk(c, me);
     }
     PACKAGE_COUNTS.forEach((_, i) => {
-      const n = p.f[TAG.package.entityCount + i];
-      if (typeof n !== "number" || n <= 0) return;
-      const list = LIST_OF[i];
+      const n = packageCount(p, i);
+      if (n <= 0) return;
       add(me, countLabel(i, n, lang), {
         count: { category: i, n },
-        action: list ? { kind: "list", list, packageId: p.id } : undefined,
+        action: { kind: "list", list: listOfCategory(i), packageId: p.id },
+        lazy: { packageId: p.id, category: i, made: false },
       });
     });
   };
@@ -76,10 +80,40 @@ export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
   return { nodes, diagramNodes };
 }
 
-/** has-children: some node names it as parent; last: no later node has the same parent. */
+/**
+ * The nodes of a count node's objects, appended to nodes with their ids;
+ * labelled as the diagrams title them (by name, or by code when the model
+ * says so), the other text when one is empty. Nothing when made already.
+ */
+export function expandCount(store: ModelStore, nodes: TreeNode[], parent: TreeNode): TreeNode[] {
+  const lazy = parent.lazy;
+  if (!lazy || lazy.made) return [];
+  lazy.made = true;
+  const out: TreeNode[] = [];
+  for (const obj of packageMembers(store, lazy.packageId, lazy.category)) {
+    const d = describe(store, obj);
+    const label = (store.displayChoice === 1 ? d.code || d.name : d.name || d.code) || String(obj.id);
+    const n: TreeNode = {
+      id: nodes.length,
+      pid: parent.id,
+      label,
+      action: { kind: "object", obj },
+      open: false,
+      selected: false,
+      hasChildren: false,
+      last: false,
+    };
+    nodes.push(n);
+    out.push(n);
+  }
+  if (out.length > 0) out[out.length - 1].last = true;
+  return out;
+}
+
+/** has-children: some node names it as parent, or it is a count node not yet opened; last: no later node has the same parent. */
 export function computeFlags(nodes: TreeNode[]): void {
   const lastOf = new Map<number, number>();
-  for (const n of nodes) n.hasChildren = false;
+  for (const n of nodes) n.hasChildren = !!n.lazy;
   for (const n of nodes) {
     lastOf.set(n.pid, n.id);
     if (n.pid >= 0 && nodes[n.pid]) nodes[n.pid].hasChildren = true;

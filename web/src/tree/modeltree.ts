@@ -1,7 +1,10 @@
 // The model tree of the left panel, rebuilt after every package block;
 // "sdgmt" reveals a diagram's node before the diagram is shown.
 import type { ViewContext } from "../dialogs/context";
-import { buildTree, type TreeAction } from "./build";
+import { gotoSymbol, openDetail } from "../dialogs/install";
+import type { Listed } from "../dialogs/members";
+import { allSymbolLinks, linksOf } from "../dialogs/symbols";
+import { buildTree, expandCount, type TreeAction } from "./build";
 import { addTreeStyle } from "./style";
 import { TreeView } from "./view";
 
@@ -23,7 +26,11 @@ export class ModelTree {
   ) {
     addTreeStyle(document);
     const bus = ctx.page.bus;
-    this.view = new TreeView(panel, (a) => this.run(a));
+    this.view = new TreeView(
+      panel,
+      (a) => this.run(a),
+      (nodes, n) => expandCount(ctx.store, nodes, n),
+    );
     bus.on("stree", () => this.rebuild());
     bus.on("sdgm", (diagramId: number) => void (this.shown = diagramId));
     bus.on("sdgmt", (diagramId: number, symbolId?: number) => {
@@ -44,6 +51,16 @@ export class ModelTree {
 
   private run(a: TreeAction): void {
     if (a.kind === "diagram") this.links.showDiagram(a.diagramId);
-    else this.links.showList(a.list, a.packageId);
+    else if (a.kind === "list") this.links.showList(a.list, a.packageId);
+    else if (a.kind === "model") this.ctx.page.bus.post("showmodel");
+    else this.showObject(a.obj);
+  }
+
+  /** An object's first symbol, or its dialog when no loaded diagram shows it. */
+  private showObject(obj: Listed): void {
+    const store = this.ctx.store;
+    const l = linksOf(store, obj, () => allSymbolLinks(store))[0];
+    if (!l) openDetail(this.ctx, obj);
+    else gotoSymbol(this.ctx, l.diagramId, l.link ? undefined : l.symbolId);
   }
 }

@@ -22,6 +22,8 @@ export class TreeView {
   constructor(
     container: HTMLElement,
     private readonly run: (action: TreeAction) => void,
+    /** Appends the nodes of a count node's objects to nodes, when first opened. */
+    private readonly expand: (nodes: TreeNode[], n: TreeNode) => TreeNode[] = () => [],
   ) {
     this.element = document.createElement("div");
     this.element.className = "dtree";
@@ -124,7 +126,17 @@ export class TreeView {
     const n = this.data.nodes[id];
     if (!n || !n.hasChildren) return;
     n.open = !n.open;
+    if (n.open && n.lazy && !n.lazy.made) this.addChildren(n, this.expand(this.data.nodes, n));
     this.update(n);
+  }
+
+  /** Lines of nodes just made below n, into its block. */
+  private addChildren(n: TreeNode, kids: TreeNode[]): void {
+    const block = this.els[n.id]?.block;
+    if (!block) return;
+    const frag = document.createDocumentFragment();
+    for (const k of kids) frag.append(this.line(k));
+    block.append(frag);
   }
 
   select(id: number): void {
