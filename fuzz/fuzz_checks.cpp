@@ -2,11 +2,14 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "convert/model/dm_object.h"
 #include "convert/encode/encode.h"
 #include "convert/frame_reader.h"
+#include "convert/model/utf8.h"
 #include "convert/pipeline.h"
+#include "convert/resolve/rich_text.h"
 #include "convert/read/xml_reader.h"
 #include "store/model_json.h"
 #include "store/stored_file.h"
@@ -15,6 +18,7 @@
 namespace vantorel::fuzz {
 
 std::string CheckConversion(std::string_view bytes) {
+  if (IsRichText(bytes)) return CheckRichText(bytes);
   try {
     LoadedModel loaded;
     if (std::string err = ReadModelBytes(bytes, loaded, Log::Null()); !err.empty()) return {};
@@ -33,6 +37,17 @@ std::string CheckConversion(std::string_view bytes) {
   } catch (const std::exception& e) {
     return std::string("conversion threw: ") + e.what();
   }
+}
+
+std::string CheckRichText(std::string_view bytes) {
+  std::optional<std::string> plain = RichTextToPlain(bytes);
+  const std::string shown = ShownRichText(bytes);
+  if (!IsRichText(bytes)) return shown == bytes ? "" : "a text that is not rich is shown changed";
+  if (!plain) return shown == kUnreadableRichText ? "" : "an unreadable text is shown as " + shown;
+  if (!IsValidUtf8(*plain)) return "plain text is not valid UTF-8";
+  if (!plain->empty() && plain->back() == '\n') return "plain text ends in a line break";
+  if (shown != *plain) return "the text shown is not the plain text";
+  return {};
 }
 
 namespace {

@@ -11,8 +11,14 @@
 namespace vantorel::fuzz {
 
 // The whole conversion of a model file (load, resolve, styles, encode): a
-// clean error, or paragraphs whose frames are all sound.
+// clean error, or paragraphs whose frames are all sound. An input that opens
+// as a rich text ("{\rtf") goes to CheckRichText instead, so that the reader
+// of the texts inside models is fuzzed on its own inputs too.
 std::string CheckConversion(std::string_view bytes);
+
+// The rich-text reader: no plain text, or valid UTF-8 ending in no line
+// break; the text shown is that plain text or the placeholder.
+std::string CheckRichText(std::string_view bytes);
 
 // A stored file (zlib stream of JSON, or plain bytes) through every registry
 // loader; what a loader accepts must write out and read back.

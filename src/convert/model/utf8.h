@@ -21,5 +21,7 @@ int64_t ValidUtf8Length(std::string_view s);
 // Replaces every maximal invalid subsequence by one U+FFFD, as browsers
 // decode. Valid text comes back unchanged.
 std::string SanitizeUtf8(std::string_view s);
+// Appends the UTF-8 bytes of a code point (at most U+10FFFF, no surrogate).
+void AppendUtf8(std::string& out, char32_t cp);
 
 }  // namespace vantorel

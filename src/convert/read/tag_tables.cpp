@@ -247,6 +247,9 @@ constexpr Row kAttributeTags[] = {
     {"BASELOGICALINHERITANCE.COMPLETE", "_complete"},
     {"MUTUALLYEXCLUSIVE", "_exclusive"},
     {"PROCEDURE.TEXT", "text"},
+    // The body of a procedure, which files of the tool's 16.x versions keep
+    // here rather than in Text; it stands in for a missing text.
+    {"DEFINITION", "_definition"},
 };
 
 // Text properties that are also kept as integers, and the integer's name.

@@ -7,6 +7,7 @@
 #include "convert/resolve/resolve_diagram.h"
 #include "convert/resolve/resolve_ldm.h"
 #include "convert/resolve/resolve_pdm.h"
+#include "convert/resolve/rich_text.h"
 #include "convert/read/tag_tables.h"
 #include "convert/model/text_ops.h"
 
@@ -172,7 +173,13 @@ std::string ResolveObject(DMObject* o) {
     o->OwnerIndex->log("ERROR: doAfterLoaded func not found:", o->Name);
     return {};
   }
+  showCommentAsPlainText(*o);
   return it->second(o);
+}
+
+void showCommentAsPlainText(DMObject& o) {
+  std::string_view comment = o.RawProperty("comment");
+  if (IsRichText(comment)) o.SetText("comment", ShownRichText(comment));
 }
 
 void ResolveOnLoad(DMObject* o) {

@@ -3,6 +3,7 @@
 #include "convert/resolve/diagram_geometry.h"
 #include "convert/model/dm_index.h"
 #include "convert/resolve/resolve.h"
+#include "convert/resolve/rich_text.h"
 #include "convert/style/style_colors.h"
 #include "convert/style/style_mgr.h"
 #include "convert/model/text_ops.h"
@@ -118,9 +119,8 @@ int64_t freeShapeNumber(int64_t shape) {
 
 std::string freeRegionText(std::string_view text, bool* cut) {
   if (cut) *cut = false;
-  if (text.substr(0, 5) == "{\\rtf") return "sorry,not support RTF format";
   // Measured as the browser will see it, so the cut lands on a character.
-  std::string out = SanitizeUtf8(HTMLEncode(text));
+  std::string out = SanitizeUtf8(HTMLEncode(ShownRichText(text)));
   if (Utf8Length(out) > kMaxFreeText) {
     if (cut) *cut = true;
     out.resize(Utf8Prefix(out, kMaxFreeText).size());

@@ -23,8 +23,8 @@ void resolveFreeLineSymbol(DMObject& symbol);
 // for a shape it does not draw.
 int64_t freeShapeNumber(int64_t shape);
 
-// The text a free region shows: rich text is refused, the rest escaped and
-// cut to 1800 characters.
+// The text a free region shows: rich text as its plain text (rich_text.h),
+// then escaped and cut to 1800 characters.
 std::string freeRegionText(std::string_view text, bool* cut = nullptr);
 
 }  // namespace vantorel

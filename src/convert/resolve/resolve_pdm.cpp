@@ -48,6 +48,7 @@ std::string resolveTable(DMObject* table) {
   for (const MemberList& m : kMemberSteps) {
     ForEachPrefetching(table->ChildNodes(m.list), [&](DMObject* o) {
       o->SetChildObject("table", table);
+      showCommentAsPlainText(*o);
       m.step(o);
     });
   }
@@ -101,6 +102,9 @@ std::string resolveTrigger(DMObject* trigger) {
 
 std::string resolveProcedure(DMObject* procedure) {
   linkOwnerAsUser(procedure);
+  if (procedure->RawProperty("text").empty())
+    if (std::string_view body = procedure->RawProperty("_definition"); !body.empty())
+      procedure->SetProperty("text", Text(body));
   return {};
 }
 

@@ -138,7 +138,7 @@ TEST_F(DiagramFixture, SymbolStyles) {
 
 TEST_F(DiagramFixture, FreeTexts) {
   EXPECT_EQ(sym("o24")->RawProperty("text"), "price &lt; cost");
-  EXPECT_EQ(sym("o27")->RawProperty("text"), "sorry,not support RTF format");
+  EXPECT_EQ(sym("o27")->RawProperty("text"), "note");
   EXPECT_EQ(Ints(sym("o28")->IntArrayProperty("listOfPoints")),
             (std::vector<int64_t>{0, 0, 22, -22}));
   EXPECT_EQ(sym("o28")->IntProperty("rd", 0), 1);
@@ -160,7 +160,10 @@ TEST(FreeRegions, TextsAreEscapedAndCut) {
     bool cut;
   } cases[] = {
       {"a<b>c", "a&lt;b&gt;c", false},
-      {"{\\rtf1 x}", "sorry,not support RTF format", false},
+      // Rich text is read first, then escaped and cut as any other.
+      {"{\\rtf1 x<y\\par}", "x&lt;y", false},
+      {"{\\rtf1 x", "sorry,not support RTF format", false},
+      {"{\\rtf1 " + han1801 + "}", han1800 + "......", true},
       {han1800, han1800, false},
       {han1801, han1800 + "......", true},
       {std::string(1795, 'x') + "<<", std::string(1795, 'x') + "&lt;&......", true},
