@@ -533,9 +533,10 @@ describe("model tree, dialogs and search", { skip }, () => {
       assert.ok(marks.length > 0 && marks.every((m) => m.toLowerCase() === key), marks.join());
 
       await page.keyboard.press("Alt+KeyL");
-      await dialog(page).locator("tr.trhead td", { hasText: "快捷键" }).waitFor();
+      // Views found too have a group of their own: the first group's header is enough.
+      await dialog(page).locator("tr.trhead td", { hasText: "快捷键" }).first().waitFor();
       await page.keyboard.press("Alt+KeyL");
-      await dialog(page).locator("tr.trhead td", { hasText: "Short key" }).waitFor();
+      await dialog(page).locator("tr.trhead td", { hasText: "Short key" }).first().waitFor();
 
       // The short key A leads to the first row's symbol.
       const link = await dialog(page).locator("tr.searchbody").first().locator(".dmatched").count();
