@@ -38,6 +38,7 @@ ConvertResult run(Read read, const ConvertOptions& options) {
         if (options.onProgress) options.onProgress(60);
         result.paragraphs = loaded.index->Encode().convertToModelData();
         result.searchRecords = MakeSearchRecords(*loaded.index);
+        result.textRecords = MakeTextRecords(*loaded.index);
       }
     }
   } catch (const std::exception& e) {
@@ -48,6 +49,7 @@ ConvertResult run(Read read, const ConvertOptions& options) {
   if (!result.ok()) {
     result.paragraphs.clear();
     result.searchRecords.clear();
+    result.textRecords.clear();
   }
   result.lines = std::move(lines);
   return result;

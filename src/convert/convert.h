@@ -1,6 +1,6 @@
 // The converter's one entry: a model file in; its encoded paragraphs, its
-// search records and its diagnostic lines out, or the message that tells
-// the user why the file could not be converted. The entry prints nothing
+// search records (name/code and wider) and its diagnostic lines out, or the
+// message that tells the user why the file could not be converted. The entry prints nothing
 // unless the caller hands in a line sink, and keeps nothing between calls:
 // every conversion owns its objects, its styles and its lines.
 #pragma once
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "convert/search_records.h"
+#include "convert/text_records.h"
 
 namespace vantorel {
 
@@ -35,6 +36,7 @@ enum class ConvertFailure {
 struct ConvertResult {
   std::vector<std::string> paragraphs;    // paragraph 0 with its count prefix
   std::vector<EntityData> searchRecords;  // entities and tables, in package order
+  std::vector<TextRecord> textRecords;    // the wider search's, in package order
   std::vector<std::string> lines;         // the diagnostic lines, when no sink was given
   ConvertFailure failure = ConvertFailure::None;
   std::string error;   // the message for the user, empty on success

@@ -79,6 +79,12 @@ void ModelController::Post(Context& c) {
     mgr.DeleteModel(fileid);
     return WriteText(c.res, mgr.GetModelList());
   }
+  // `scope` asks for the wider search: "all" for names, codes and comments,
+  // "sql" for SQL and body texts as well. Without it the answer is the
+  // name/code search's list of pairs.
+  const std::string scope = FormValue(c.req, "scope");
+  if (scope == "all" || scope == "sql")
+    return WriteText(c.res, TextSearchResultToJson(mgr.SearchModelText(fileid, FormValue(c.req, "key"), scope == "sql")));
   WriteText(c.res, SearchResultToJson(mgr.SearchModel(fileid, FormValue(c.req, "key"))));
 }
 

@@ -38,6 +38,31 @@ void readEntity(JsonFields& f, EntityData& e) {
       .Text("AttrCodes", e.AttrCodes);
 }
 
+// {"ID":3,"ObjectType":2,"Fields":[[0,1,"ORDERS"],[31,3,"客户编号"]]}:
+// each field as [Member, Place, Text].
+OrderedJson textRecordJson(const TextRecord& r) {
+  OrderedJson fields = OrderedJson::array();
+  for (const TextField& f : r.Fields) fields.push_back(OrderedJson::array({f.Member, f.Place, f.Text}));
+  OrderedJson j = OrderedJson::object();
+  j["ID"] = r.ID;
+  j["ObjectType"] = r.ObjectType;
+  j["Fields"] = std::move(fields);
+  return j;
+}
+
+void readTextRecord(JsonFields& f, TextRecord& r) {
+  f.Int("ID", r.ID).Int("ObjectType", r.ObjectType);
+  const nlohmann::json* fields = f.Member("Fields");
+  if (!fields || fields->is_null()) return;
+  if (auto err = ExpectArray(*fields, "Fields"); !err.empty()) return f.Fail(err);
+  for (const auto& item : *fields) {
+    if (!item.is_array() || item.size() != 3 || !item[0].is_number_integer() || !item[1].is_number_integer() ||
+        !item[2].is_string())
+      return f.Fail("json: cannot read Fields: expected [member, place, text]");
+    r.Fields.push_back({item[0].get<int64_t>(), item[1].get<int64_t>(), item[2].get<std::string>()});
+  }
+}
+
 void readHistory(JsonFields& f, DMModelHistory& h) {
   f.Int("id", h.ID)
       .Int("seq", h.VerSeq)
@@ -83,6 +108,11 @@ std::string ModelDataToJson(const DMModelData* data) {
   } else {
     j["SearchData"] = nullptr;
   }
+  if (data->TextData) {
+    OrderedJson arr = OrderedJson::array();
+    for (const auto& r : *data->TextData) arr.push_back(textRecordJson(r));
+    j["TextData"] = std::move(arr);
+  }
   return DumpJson(j);
 }
 
@@ -97,6 +127,34 @@ std::string DealStateToJson(const DealState& s) {
 std::string SearchResultToJson(const std::vector<SearchHit>& hits) {
   OrderedJson arr = OrderedJson::array();
   for (const auto& [id, type] : hits) arr.push_back(OrderedJson::array({id, type}));
+  return DumpJson(arr);
+}
+
+namespace {
+
+const char* placeName(int64_t place) {
+  switch (place) {
+    case kPlaceName: return "name";
+    case kPlaceCode: return "code";
+    case kPlaceComment: return "comment";
+    case kPlaceSql: return "sql";
+    default: return "";
+  }
+}
+
+}  // namespace
+
+std::string TextSearchResultToJson(const std::vector<TextHit>& hits) {
+  OrderedJson arr = OrderedJson::array();
+  for (const TextHit& h : hits) {
+    OrderedJson found = OrderedJson::array();
+    for (const auto& [member, place] : h.Places) found.push_back(OrderedJson::array({placeName(place), member}));
+    OrderedJson j = OrderedJson::object();
+    j["id"] = h.ID;
+    j["type"] = h.ObjectType;
+    j["found"] = std::move(found);
+    arr.push_back(std::move(j));
+  }
   return DumpJson(arr);
 }
 
@@ -146,6 +204,11 @@ std::string ModelDataFromJson(std::string_view text, std::shared_ptr<const DMMod
     std::vector<EntityData> records;
     if (auto err = ReadObjectArray(*search, "SearchData", records, readEntity); !err.empty()) return err;
     data->SearchData = std::move(records);
+  }
+  if (const nlohmann::json* text = f.Member("TextData"); text && !text->is_null()) {
+    std::vector<TextRecord> records;
+    if (auto err = ReadObjectArray(*text, "TextData", records, readTextRecord); !err.empty()) return err;
+    data->TextData = std::move(records);
   }
   out = std::move(data);
   return {};

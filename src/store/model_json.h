@@ -21,6 +21,12 @@ std::string ModelDataToJson(const DMModelData* data);
 std::string DealStateToJson(const DealState& s);
 // [[12,2],[7,1]]
 std::string SearchResultToJson(const std::vector<SearchHit>& hits);
+// The wider search's answer, in record order:
+// [{"id":12,"type":2,"found":[["comment",0],["name",31]]}], each place as
+// [where, member]: where "name", "code", "comment" or "sql"; member 0 for
+// the object itself, else the attribute's, column's, trigger's or view
+// column's id, -1 for an attribute or column that old records do not name.
+std::string TextSearchResultToJson(const std::vector<TextHit>& hits);
 
 // Readers: the error text, empty on success; "null" reads as nothing.
 std::string ModelListFromJson(std::string_view text, std::vector<std::shared_ptr<DMModel>>& out);

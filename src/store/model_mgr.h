@@ -54,6 +54,9 @@ class DMModelMgr {
   std::string GetModelData(int64_t modelid, int64_t verseq, int64_t seq, std::string& text);
   // (ID, ObjectType) of every search record containing `key`, last first.
   std::vector<SearchHit> SearchModel(int64_t id, std::string_view key);
+  // The wider search (search.h) with `key` upper-cased as the records are;
+  // data stored without wider records answers from its name/code records.
+  std::vector<TextHit> SearchModelText(int64_t id, std::string_view key, bool withSql);
   // Removes the model now and its files in the background.
   void DeleteModel(int64_t id);
   // The model's history as JSON; "[]" when unknown or without records.

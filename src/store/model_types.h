@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "convert/search_records.h"
+#include "convert/text_records.h"
 
 namespace vantorel {
 
 // The converted data of one version. Read-only once handed to the registry,
-// so it is shared without locks. An absent list is stored as null.
+// so it is shared without locks. An absent list is stored as null, except
+// TextData, which is left out: data stored before the wider search existed
+// has none, and its wider search answers from SearchData alone.
 struct DMModelData {
   std::optional<std::vector<std::string>> EncodeData;
   std::optional<std::vector<EntityData>> SearchData;
+  std::optional<std::vector<TextRecord>> TextData;
 
   size_t ParagraphCount() const { return EncodeData ? EncodeData->size() : 0; }
 };
@@ -89,5 +93,18 @@ struct ModelSnapshot {
 
 // One pair of a search result: the object's ID and its ObjectType.
 using SearchHit = std::pair<int64_t, int64_t>;
+
+// One object of a wider search's answer and where the key was found in it:
+// (member, place) pairs, member 0 for the object itself (text_records.h).
+// Member -1 stands for "one of its attributes or columns": records stored
+// before the wider search existed do not say which.
+struct TextHit {
+  int64_t ID = 0;
+  int64_t ObjectType = 0;
+  std::vector<std::pair<int64_t, int64_t>> Places;
+
+  bool operator==(const TextHit&) const = default;
+};
+inline constexpr int64_t kUnknownMember = -1;
 
 }  // namespace vantorel

@@ -39,6 +39,7 @@ void RunConversion(DMModelMgr& mgr, const Converter& convert, const ConversionJo
     auto data = std::make_shared<DMModelData>();
     data->EncodeData = std::move(result.paragraphs);
     data->SearchData = std::move(result.searchRecords);
+    data->TextData = std::move(result.textRecords);
     if (auto err = mgr.RecordUpload(job.modelId, std::move(data), job.fileName, job.storedName, job.version,
                                     job.userId, job.userName);
         !err.empty()) {

@@ -396,5 +396,49 @@ TEST_F(ModelHttp, SearchFindsEntitiesAndTablesByNameCodeAndAttributes) {
             "[[" + id(empty) + ",2],[" + id(table) + ",2]]");
 }
 
+TEST_F(ModelHttp, TheWiderSearchSaysWhereItFoundTheKey) {
+  Session s(srv);
+  const std::string pdm = testing::FixturePath("server/text_search.pdm");
+  int64_t model = s.UploadAndWait("text_search.pdm", testing::ReadWholeFile(pdm), "texts", "1");
+  json records = convertOffline(pdm, "--search");
+  ASSERT_EQ(records.size(), 1u);
+  const int64_t table = records[0]["ID"];
+  auto search = [&](httplib::Params form) {
+    form.emplace("fileid", id(model));
+    auto res = s.Post("/g", form);
+    EXPECT_TRUE(res && res->status == 200);
+    return res ? json::parse(res->body) : json();
+  };
+
+  // A column's comment, the key in lower case: the table, and which column.
+  json hits = search({{"key", "holder"}, {"scope", "all"}});
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0]["id"], table);
+  EXPECT_EQ(hits[0]["type"], 2);
+  ASSERT_EQ(hits[0]["found"].size(), 1u);
+  EXPECT_EQ(hits[0]["found"][0][0], "comment");
+  EXPECT_GT(hits[0]["found"][0][1].get<int64_t>(), 0);
+  EXPECT_EQ(search({{"key", "用户"}, {"scope", "all"}}), hits);
+
+  // SQL and body texts only when asked for: a trigger's and a procedure's.
+  EXPECT_EQ(search({{"key", "AUDIT_TRAIL"}, {"scope", "all"}}), json::array());
+  hits = search({{"key", "AUDIT_TRAIL"}, {"scope", "sql"}});
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0]["id"], table);
+  EXPECT_EQ(hits[0]["found"][0][0], "sql");
+  EXPECT_EQ(hits[1]["type"], 4);
+  EXPECT_EQ(hits[1]["found"], json::parse(R"([["sql",0]])"));
+
+  // Without a scope, or with one it does not know, the name/code answer.
+  for (const char* scope : {"", "everything"}) {
+    EXPECT_EQ(search({{"key", "HOLDER"}, {"scope", scope}}), json::array()) << scope;
+    EXPECT_EQ(search({{"key", "ACCT"}, {"scope", scope}}), json::parse("[[" + id(table) + ",2]]")) << scope;
+  }
+  EXPECT_EQ(search({{"key", ""}, {"scope", "all"}}), json::array());
+  auto unknown = s.Post("/g", {{"fileid", "99"}, {"key", "A"}, {"scope", "all"}});
+  ASSERT_TRUE(unknown);
+  EXPECT_EQ(unknown->body, "[]");
+}
+
 }  // namespace
 }  // namespace vantorel

@@ -2,6 +2,7 @@
 // the lookups, and which damaged files stop the start.
 #include <gtest/gtest.h>
 
+#include "store/model_json.h"
 #include "store/model_mgr.h"
 #include "store_test_util.h"
 
@@ -47,6 +48,34 @@ TEST_F(ModelLoad, ModelsComeBackWithHistoryAndData) {
   std::shared_ptr<DMModel> m;
   EXPECT_EQ(mgr_->NewModel("new", m), "");
   EXPECT_EQ(m->ID, 2);
+}
+
+TEST_F(ModelLoad, DataStoredBeforeTheWiderSearchIsStillSearched) {
+  // A data file as builds without the wider records wrote it.
+  put("0.model", R"([{"id":1,"name":"crm","version":"1","state":1,"seq":1}])");
+  put("1.hist", kHist1);
+  put("1.data",
+      R"({"EncodeData":["0001x"],"SearchData":[{"ID":5,"ObjectType":2,"Name":"客户","Code":"KH","AttrNames":"用户","AttrCodes":"U"}]})");
+  ASSERT_EQ(load(), "");
+  EXPECT_EQ(mgr_->SearchModel(1, "客户"), (std::vector<SearchHit>{{5, 2}}));
+  EXPECT_EQ(mgr_->SearchModelText(1, "用户", false), (std::vector<TextHit>{{5, 2, {{kUnknownMember, kPlaceName}}}}));
+  EXPECT_EQ(mgr_->SearchModelText(1, "kh", true), (std::vector<TextHit>{{5, 2, {{0, kPlaceCode}}}}));
+}
+
+TEST_F(ModelLoad, WiderRecordsComeBackAsStored) {
+  DMModelData data;
+  data.EncodeData = std::vector<std::string>{"0001x"};
+  data.SearchData = std::vector<EntityData>{};
+  data.TextData = std::vector<TextRecord>{{5, 3, {{0, kPlaceSql, "SELECT \"A\""}, {9, kPlaceComment, "用户"}}}, {6, 4, {}}};
+  const std::string text = ModelDataToJson(&data);
+  EXPECT_EQ(text,
+            R"({"EncodeData":["0001x"],"SearchData":[],"TextData":[{"ID":5,"ObjectType":3,"Fields":[[0,4,"SELECT \"A\""],[9,3,"用户"]]},{"ID":6,"ObjectType":4,"Fields":[]}]})");
+  std::shared_ptr<const DMModelData> back;
+  ASSERT_EQ(ModelDataFromJson(text, back), "");
+  EXPECT_EQ(back->TextData, data.TextData);
+  for (const char* broken : {R"({"TextData":[{"ID":1,"Fields":[[0,1]]}]})", R"({"TextData":[{"ID":1,"Fields":{}}]})",
+                             R"({"TextData":[{"ID":1,"Fields":[[0,"1","A"]]}]})", R"({"TextData":{}})"})
+    EXPECT_NE(ModelDataFromJson(broken, back), "") << broken;
 }
 
 TEST_F(ModelLoad, EmptyDataDirectoryStartsEmpty) {

@@ -8,7 +8,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { launch } from "./helpers/browser";
 import { serverOrSkip } from "./helpers/server";
 import { events, modelLoaded, openModel, recordEvents, register, uploadModel, type Watched } from "./helpers/session";
-import { matchesKey, members, objects, readModel, type XmlObject } from "./helpers/xml";
+import { matchesKey, members, objects, readModel, xmlText, type XmlObject } from "./helpers/xml";
 import type { Package } from "../src/decode";
 import type { FreeRegion } from "../src/diagram/types";
 import type { PageEvents } from "../src/shared/events";
@@ -634,23 +634,28 @@ describe("model tree, dialogs and search", { skip }, () => {
       const key = "re";
       await search(key);
       assert.equal(await title(page), "Search keyword:" + key);
-      const want = objects(xml.physical, "Table")
-        .filter((x) => matchesKey(x, members(x, "Columns", "Column"), key))
-        .map((x) => x.code);
-      const got = await rows(page, 0);
-      assert.deepEqual(got[0], ["Short key", "Table code", "Table name", "Column code", "Column name", "Diagram"]);
-      assert.deepEqual(got.slice(1).map((r) => r[1]).sort(), [...want].sort());
+      const tables = objects(xml.physical, "Table");
+      // Every table whose name, code or column matches; others only through a text such as a comment.
+      const want = tables.filter((x) => matchesKey(x, members(x, "Columns", "Column"), key)).map((x) => x.code);
+      const anyText = tables.filter((x) => xmlText(x.inner.replace(/<[^>]*>/g, " ")).toUpperCase().includes(key.toUpperCase())).map((x) => x.code);
+      const all = await rows(page, 0);
+      assert.deepEqual(all[0], ["Short key", "Table code", "Table name", "Column code", "Column name", "Found in", "Diagram"]);
+      const next = all.findIndex((r, i) => i > 0 && r[0] === "Short key");
+      const got = all.slice(1, next < 0 ? all.length : next);
+      for (const code of want) assert.ok(got.some((r) => r[1] === code), code);
+      for (const r of got) assert.ok(anyText.includes(r[1]), r[1]);
       assert.deepEqual(
-        got.slice(1).map((r) => r[0]),
-        want.map((_, i) => String.fromCharCode(65 + i)),
+        got.map((r) => r[0]),
+        got.map((_, i) => String.fromCharCode(65 + i)),
       );
       const marks = await dialog(page).locator(".matched").allInnerTexts();
       assert.ok(marks.length > 0 && marks.every((m) => m.toLowerCase() === key), marks.join());
 
       await page.keyboard.press("Alt+KeyL");
-      await dialog(page).locator("tr.trhead td", { hasText: "快捷键" }).waitFor();
+      // Views found too have a group of their own: the first group's header is enough.
+      await dialog(page).locator("tr.trhead td", { hasText: "快捷键" }).first().waitFor();
       await page.keyboard.press("Alt+KeyL");
-      await dialog(page).locator("tr.trhead td", { hasText: "Short key" }).waitFor();
+      await dialog(page).locator("tr.trhead td", { hasText: "Short key" }).first().waitFor();
 
       // The short key A leads to the first row's symbol.
       const link = await dialog(page).locator("tr.searchbody").first().locator(".dmatched").count();
@@ -714,7 +719,7 @@ describe("model tree, dialogs and search", { skip }, () => {
       await logical.locator("#topmenu input").press("Enter");
       await logical.waitForFunction(() => !!document.querySelector(".dialog tr.searchbody, .dialog tr.notfound"));
       const got = await rows(logical, 0);
-      assert.deepEqual(got[0], ["Short key", "Entity code", "Entity name", "Attribute code", "Attribute name", "Diagram"]);
+      assert.deepEqual(got[0], ["Short key", "Entity code", "Entity name", "Attribute code", "Attribute name", "Found in", "Diagram"]);
       const row = got.find((r) => r[1] === entity.code);
       assert.ok(row, JSON.stringify(got));
       assert.ok(row[3].split("\n").includes(attr.code), row[3]);

@@ -17,3 +17,28 @@ export const PLACEHOLDER_EMPTY = "input key word";
 export const NOT_LOADED = "The function is not available until the data has been loaded.";
 export const SEARCHING = "searching......";
 export const SEARCH_ERROR = "Search Error:";
+
+/** The groups of views and procedures, and the column that says where the keyword was found. */
+export const VIEW_GROUP: Labels<readonly string[]> = [
+  ["Short key", "View code", "View name", "Column code", "Column name", "Diagram"],
+  ["快捷键", "视图CODE", "视图说明", "字段CODE", "字段说明", "所在视图"],
+];
+export const PROCEDURE_GROUP: Labels<readonly string[]> = [
+  ["Short key", "Procedure code", "Procedure name", "", "", "Diagram"],
+  ["快捷键", "存储过程CODE", "存储过程说明", "", "", "所在视图"],
+];
+export const FOUND_IN: Labels = ["Found in", "匹配位置"];
+export const WHERE_LABELS: Labels<{ readonly [w: string]: string }> = [
+  { name: "Name", code: "Code", comment: "Comment", sql: "SQL" },
+  { name: "名称", code: "代码", comment: "注释", sql: "SQL" },
+];
+export const MEMBER_LABELS: Labels<{ readonly [kind: string]: string }> = [
+  { attribute: "Attribute", column: "Column", vcolumn: "Column", trigger: "Trigger" },
+  { attribute: "属性", column: "字段", vcolumn: "字段", trigger: "触发器" },
+];
+/** The choice in the search area: SQL, trigger and procedure text searched too. */
+export const SQL_CHOICE: Labels = ["SQL text too", "含SQL文本"];
+export const SQL_CHOICE_TIP: Labels = [
+  "Also search view SQL, trigger and procedure text",
+  "同时搜索视图SQL、触发器和存储过程的文本",
+];
