@@ -498,15 +498,20 @@ describe("model tree, dialogs and search", { skip }, () => {
     await doubleClickSymbol(page, where);
     await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, target.did);
     assert.equal(await page.locator(".dialog").count(), 0);
-    // Its node in the tree is selected: the package's properties are one click away.
+    // Its node in the tree is selected, and the package's properties are one click away, beside its package's node.
     assert.equal(await page.locator("#leftc a.nodeSel").innerHTML(), target.name);
+    const packageLine = page.locator("#leftc a.nodeSel").locator("xpath=../../preceding-sibling::div[1]");
+    await packageLine.locator(".tinfo").click();
+    await dialog(page).waitFor();
+    const link = dialog(page).locator("td .dmatched");
+    assert.equal(await link.innerHTML(), target.name);
+    await closeDialogs(page);
 
     // Back on the symbol's diagram, the package's dialog leads to the same diagram.
     await page.evaluate((d) => (window as unknown as TestWindow).showDiagram(d), where.did);
     await page.waitForFunction((d) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.id === d, where.did);
     await post(page, "showpckg", target.pid);
     await dialog(page).waitFor();
-    const link = dialog(page).locator("td .dmatched");
     assert.equal(await link.innerHTML(), target.name);
     await link.click();
     await dialog(page).waitFor({ state: "detached" });

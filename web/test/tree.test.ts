@@ -57,6 +57,14 @@ describe("building the model tree", () => {
       [0x10, 2],
       [0x12, 8],
     ]);
+    // Packages below the root offer their properties beside the label.
+    assert.deepEqual(
+      nodes.filter((n) => n.info).map((n) => [n.label, n.info]),
+      [
+        ["Archive", { kind: "package", packageId: 3 }],
+        ["Sales", { kind: "package", packageId: 2 }],
+      ],
+    );
   });
 
   test("count labels follow the language at building time", () => {

@@ -16,7 +16,9 @@ export type TreeAction =
   /** The model's properties (the root's node). */
   | { kind: "model" }
   /** One object below a count node: its symbol, or its dialog without one. */
-  | { kind: "object"; obj: Listed };
+  | { kind: "object"; obj: Listed }
+  /** A package's properties. */
+  | { kind: "package"; packageId: number };
 
 export interface TreeNode {
   /** 0, 1, 2, … in insertion order. */
@@ -26,6 +28,8 @@ export interface TreeNode {
   /** Page mark-up: model names arrive escaped. */
   label: string;
   action?: TreeAction;
+  /** A second action, behind a small button after the label: a package's properties. */
+  info?: TreeAction;
   /** For count nodes: the category's position and the count, so a language switch can relabel them. */
   count?: { category: number; n: number };
   /** A count node whose objects become nodes when it is first opened; set once they have. */
@@ -59,7 +63,8 @@ export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
   const seen = new Set<number>();
   const walk = (p: Package, parent: number): void => {
     seen.add(p.id);
-    const me = add(parent, p.name, parent < 0 ? { action: { kind: "model" } } : {});
+    // The label of a package opens and closes it; its properties are one click away beside it.
+    const me = add(parent, p.name, parent < 0 ? { action: { kind: "model" } } : { info: { kind: "package", packageId: p.id } });
     for (const d of p.diagrams) diagramNodes.set(d.id, add(me, d.name, { action: { kind: "diagram", diagramId: d.id } }));
     for (const cid of p.children) {
       const c = store.package(cid);

@@ -45,6 +45,7 @@ export class ModelTree {
     const store = this.ctx.store;
     if (!store.root) return;
     const data = buildTree(store, this.ctx.page.state.lang);
+    this.view.relabel(this.ctx.page.state.lang);
     this.view.render(data);
     if (this.shown !== undefined) this.view.reveal(this.shown);
   }
@@ -53,6 +54,7 @@ export class ModelTree {
     if (a.kind === "diagram") this.links.showDiagram(a.diagramId);
     else if (a.kind === "list") this.links.showList(a.list, a.packageId);
     else if (a.kind === "model") this.ctx.page.bus.post("showmodel");
+    else if (a.kind === "package") this.ctx.page.bus.post("showpckg", a.packageId);
     else this.showObject(a.obj);
   }
 

@@ -10,6 +10,8 @@ const CSS = `
 .dtree a.node:hover,.dtree a.nodeSel:hover{color:#333;text-decoration:underline}
 .dtree a.nodeSel{background-color:#c0d2ec}
 .dtree .clip{overflow:hidden}
+.dtree .tinfo{color:#5577ff;margin-left:4px;font-size:11px;cursor:pointer}
+.dtree .tinfo::after{content:"\\24d8"}
 `;
 
 export function addTreeStyle(doc: Document): void {

@@ -1,9 +1,11 @@
 // Renders the model tree into the left panel: one line per node with its
 // pictures and label, then a block with the node's children. Toggling and
 // selecting change the pictures and classes in place.
-import type { LangIndex } from "../shared/lang";
+import type { Labels, LangIndex } from "../shared/lang";
 import { IMAGE_DIR } from "../shared/page";
 import { computeFlags, countLabel, icon, joint, linePictures, ancestors, type ModelTreeData, type TreeAction, type TreeNode } from "./build";
+
+const PROPERTIES: Labels = ["Properties", "属性"];
 
 interface NodeElements {
   joint?: HTMLImageElement;
@@ -11,12 +13,14 @@ interface NodeElements {
   link?: HTMLAnchorElement;
   label?: HTMLElement;
   block?: HTMLDivElement;
+  info?: HTMLSpanElement;
 }
 
 export class TreeView {
   private data: ModelTreeData = { nodes: [], diagramNodes: new Map() };
   private els: NodeElements[] = [];
   private selected = -1;
+  private lang: LangIndex = 0;
   readonly element: HTMLDivElement;
 
   constructor(
@@ -105,6 +109,18 @@ export class TreeView {
       this.setLabel(s, n);
       div.append(s);
     }
+    const info = n.info;
+    if (info) {
+      // Drawn by the style sheet, so that the node's text stays its label.
+      const b = document.createElement("span");
+      b.className = "tinfo";
+      b.setAttribute("role", "button");
+      b.title = PROPERTIES[this.lang];
+      b.setAttribute("aria-label", PROPERTIES[this.lang]);
+      b.onclick = () => this.run(info);
+      e.info = b;
+      div.append(b);
+    }
     return div;
   }
 
@@ -171,6 +187,12 @@ export class TreeView {
 
   /** Count nodes follow the language; model names do not change. */
   relabel(lang: LangIndex): void {
+    this.lang = lang;
+    for (const e of this.els) {
+      if (!e?.info) continue;
+      e.info.title = PROPERTIES[lang];
+      e.info.setAttribute("aria-label", PROPERTIES[lang]);
+    }
     for (const n of this.data.nodes) {
       if (!n.count) continue;
       n.label = countLabel(n.count.category, n.count.n, lang);
