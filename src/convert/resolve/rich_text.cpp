@@ -199,6 +199,8 @@ class Reader {
       while (end < s_.size() && (static_cast<unsigned char>(s_[end]) & 0xC0) == 0x80) ++end;
       std::string_view seq = s_.substr(pos_ - 1, end - pos_ + 1);
       pos_ = end;
+      // Bytes that are no whole UTF-8 character make the text unreadable.
+      if (!IsValidUtf8(seq)) return false;
       if (skipFallback()) return true;
       return character(seq);
     }

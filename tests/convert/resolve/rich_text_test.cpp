@@ -92,6 +92,9 @@ TEST(RichText, UnreadableDocumentsGiveNothing) {
       {"out of range", "{\\rtf1 \\u70000?}"},
       {"parameter too long", "{\\rtf1 \\f12345678901 a}"},
       {"binary past the end", "{\\rtf1\\bin99 ab}"},
+      // Raw bytes of a run must already be UTF-8 (found by fuzzing).
+      {"a stray continuation byte", "{\\rtf1 a\xa0 b}"},
+      {"a cut UTF-8 sequence", "{\\rtf1 \xe7\x94 b}"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(RichTextToPlain(c.in), std::nullopt) << c.name;
