@@ -5,6 +5,7 @@
 
 #include "convert/model/dm_index.h"
 #include "convert/model/dm_object.h"
+#include "convert/model/utf8.h"
 
 namespace vantorel {
 
@@ -36,24 +37,6 @@ size_t decode(std::string_view s, size_t i, char32_t& cp) {
   return n;
 }
 
-void encode(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void appendJoined(std::string& list, bool first, const std::string& item) {
   if (!first) list += ',';
   list += item;
@@ -76,7 +59,7 @@ std::string UpperCase(std::string_view s) {
       cp = (cp >= 'a' && cp <= 'z') ? cp - 'a' + 'A' : cp;
     else if (loc)
       cp = static_cast<char32_t>(towupper_l(static_cast<wint_t>(cp), loc));
-    encode(cp, out);
+    AppendUtf8(out, cp);
     i += n;
   }
   return out;
