@@ -69,6 +69,8 @@ async function treeDiagram(page: Page, pkg: string, diagram: string): Promise<vo
   const block = line.locator("xpath=following-sibling::div[1]");
   if (!(await block.isVisible())) await line.locator("a").click();
   await block.locator(".dTreeNode a", { hasText: new RegExp(`^${diagram}$`) }).first().click();
+  // The tree marks its node at once; the view shows the diagram a moment later.
+  await until(page, `the diagram ${pkg}/${diagram}`, (s) => s.diagram === `${pkg}/${diagram}`);
 }
 
 /** The page point of the middle of the table's symbol in the diagram shown. */
