@@ -8,8 +8,9 @@ VANTOREL_PACKAGES=(
 )
 # clang and its libFuzzer and sanitizer runtimes for the fuzz targets.
 VANTOREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-# The browser the web client's end-to-end tests drive.
-VANTOREL_TEST_PACKAGES=(chromium)
+# The browser the web client's end-to-end tests drive, and a CJK font so that
+# Chinese texts on its pages are drawn as on a user's machine.
+VANTOREL_TEST_PACKAGES=(chromium fonts-wqy-microhei)
 
 # Runs a command as root: directly when we are root, through sudo otherwise.
 as_root() {
