@@ -7,7 +7,12 @@ import type { Area } from "./host";
 /** Room around the symbols, for links and marks that reach past the boxes. */
 export const MARGIN = 10;
 
-/** Chromium refuses canvases longer than this on a side, or larger than this in area. */
+/**
+ * The largest picture offered: Chromium allocates no canvas above 16384²
+ * pixels in area (it takes sides up to 65535), Firefox none above 32767 a
+ * side. A browser that fails below these still gets the message of a
+ * picture it could not make.
+ */
 export const MAX_SIDE = 32767;
 export const MAX_AREA = 268_435_456;
 

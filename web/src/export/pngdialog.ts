@@ -35,6 +35,7 @@ const CSS = `
 .exppng .expset legend{color:#555;font-size:12px;padding:0 4px}
 .exppng .expchoice{white-space:nowrap;cursor:pointer}
 .exppng .expwidth{width:80px}
+.exppng .dbody div{position:relative}
 .exppng .expinfo{margin:4px 0 8px;color:#333}
 .exppng .experror{color:#c00}
 .exppng .expoffer{margin-bottom:8px;cursor:pointer}

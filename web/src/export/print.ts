@@ -57,10 +57,11 @@ const CSS = `
 #expprint .expbar{position:sticky;top:0;z-index:1;background:#5577ff;color:#fff;padding:6px 10px;display:flex;flex-wrap:wrap;gap:8px 14px;align-items:center;font-size:13px}
 #expprint .expbar button{padding:3px 12px;cursor:pointer}
 #expprint .expbar input[type=number]{width:56px}
+#expprint div{position:relative}
 #expprint .exppages{padding:12px}
 #expprint .exppage{background:#fff;margin:0 auto 12px;box-shadow:0 1px 6px rgba(0,0,0,.3);box-sizing:border-box;overflow:hidden}
 #expprint .exphdr{display:flex;justify-content:space-between;gap:12px;font-size:11px;border-bottom:1px solid #999;height:${HEADER_MM - 2}mm;margin-bottom:2mm;align-items:flex-end;white-space:nowrap;overflow:hidden}
-#expprint .expclip{overflow:hidden;position:relative}
+#expprint .expclip{overflow:hidden}
 #expprint .expclip svg{position:absolute;left:0;top:0}
 @media print{
   body>*:not(#expprint){display:none!important}
@@ -168,7 +169,7 @@ export class PrintView {
     for (let row = 0; row < l.rows; row++) {
       for (let col = 0; col < l.cols; col++) {
         const no = n > 1 ? ` (${row * l.cols + col + 1}/${n})` : "";
-        const hdr = el("div", { className: "exphdr" }, ...this.header.map((t, i) => el("span", { text: i === 1 ? t + no : t })));
+        const hdr = el("div", { className: "exphdr", style: `width:${l.width}px` }, ...this.header.map((t, i) => el("span", { text: i === 1 ? t + no : t })));
         const clip = el("div", { className: "expclip", style: `width:${l.width}px;height:${l.height}px` });
         clip.innerHTML = this.svg;
         const svg = clip.firstElementChild as SVGSVGElement | null;
