@@ -35,7 +35,7 @@ const CSS = `
 .expmenu button{display:block;width:100%;text-align:left;border:0;background:none;padding:6px 12px;font-size:13px;cursor:pointer;color:#222}
 .expmenu button:hover,.expmenu button:focus{background:#e8edff}
 .expmenu button:disabled{color:#aaa;cursor:default;background:none}
-@media (max-width:600px){#topc .expitem{right:160px}.expmenu{right:4px;left:4px}}
+@media (max-width:600px){#topc .expitem{right:168px}.expmenu{right:4px;left:4px}}
 `;
 
 export interface ExportInstall {
