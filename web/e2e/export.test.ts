@@ -172,9 +172,19 @@ describe("export", { skip }, () => {
 
     const other = (await openModel(context, server!.url, PACKAGES)).page;
     await other.waitForFunction(() => document.querySelectorAll(".dtree .texp").length > 0);
-    await other.locator(".dtree .texp").first().click();
-    await other.locator(".expmenu").waitFor();
     const entries = other.locator(".expmenu button:visible");
+    const openMenu = async () => {
+      await other.locator(".dtree .texp").first().click();
+      await other.locator(".expmenu").waitFor();
+    };
+    // A script that does not announce itself (an old or a damaged one) is told, and the next choice loads it again.
+    await other.route("**/ex.js", (r) => r.fulfill({ status: 200, contentType: "text/javascript", body: "" }));
+    await openMenu();
+    await entries.last().click();
+    await other.locator("#msgbox", { hasText: "The export could not be loaded" }).waitFor();
+    await other.locator("#msgbox button").click();
+    await other.unroute("**/ex.js");
+    await openMenu();
     assert.deepEqual(await entries.allTextContents(), ["Data dictionary (HTML)", "Data dictionary (Markdown)", "Data dictionary (CSV)"]);
     const pkg = await downloaded(other, () => entries.last().click());
     assert.match(pkg.d.suggestedFilename(), /dictionary\.csv$/);

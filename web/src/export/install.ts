@@ -60,14 +60,25 @@ export function installExport(page: PageContext, store: ModelStore, view: Canvas
   let api: Promise<ExportApi> | undefined;
   const load = (): Promise<ExportApi> => {
     api ??= new Promise<ExportApi>((resolve, reject) => {
-      document.addEventListener(EXPORT_SCRIPT, (e) => resolve((e as CustomEvent<(h: ExportHost) => ExportApi>).detail(host)), { once: true });
+      let announced = false;
+      document.addEventListener(
+        EXPORT_SCRIPT,
+        (e) => {
+          announced = true;
+          resolve((e as CustomEvent<(h: ExportHost) => ExportApi>).detail(host));
+        },
+        { once: true },
+      );
       const s = document.createElement("script");
       s.src = script;
-      s.onerror = () => {
+      const fail = () => {
         api = undefined;
         s.remove();
-        reject(new Error("ex.js"));
+        reject(new Error(script));
       };
+      s.onerror = fail;
+      // The script announces itself while it runs: loaded without a word, it is not the export script.
+      s.onload = () => void (announced || fail());
       document.head.append(s);
     });
     return api;
