@@ -90,6 +90,38 @@ describe("export", { skip }, () => {
     await dialog.waitFor({ state: "detached" });
   });
 
+  test("the PNG of the visible part is what the canvas shows", async () => {
+    const diff = await page.evaluate(async () => {
+      const m = (window as unknown as TestWindow & { $model: { exporter: { api(): Promise<{ pngBlob(c: unknown, o: unknown): Promise<{ blob?: Blob }> }> } } }).$model;
+      const v = m.diagrams;
+      const api = await m.exporter.api();
+      const { blob } = await api.pngBlob(v.shown, { region: "visible", scale: v.ratio, transparent: false });
+      const png = await createImageBitmap(blob!);
+      // The links' and the symbols' layers over white, as the export draws them.
+      const screen = document.createElement("canvas");
+      screen.width = png.width;
+      screen.height = png.height;
+      const g = screen.getContext("2d")!;
+      g.fillStyle = "#fff";
+      g.fillRect(0, 0, png.width, png.height);
+      for (const layer of v.canvases.slice(0, 2)) g.drawImage(layer, 0, 0);
+      const a = g.getImageData(0, 0, png.width, png.height).data;
+      g.drawImage(png, 0, 0);
+      const b = g.getImageData(0, 0, png.width, png.height).data;
+      let differ = 0;
+      let inked = 0;
+      for (let i = 0; i < a.length; i += 4) {
+        if (Math.abs(a[i] - b[i]) + Math.abs(a[i + 1] - b[i + 1]) + Math.abs(a[i + 2] - b[i + 2]) > 60) differ++;
+        if (a[i] + a[i + 1] + a[i + 2] < 600) inked++;
+      }
+      return { differ, inked, pixels: a.length / 4, zoom: v.zoom };
+    });
+    assert.equal(diff.zoom, 1);
+    // The view shows the diagram (some of its pixels well away from white), and the picture differs in none but stray edge pixels.
+    assert.ok(diff.inked > diff.pixels / 100, `${diff.inked} of ${diff.pixels} pixels inked`);
+    assert.ok(diff.differ / diff.inked < 0.001, `${diff.differ} of ${diff.inked} inked pixels differ`);
+  });
+
   test("a PNG wider than the browser can make is refused, with the largest scale that fits offered", async () => {
     await menu(page, "Diagram as PNG");
     const dialog = page.locator(".exppng");
