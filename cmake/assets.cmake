@@ -1,5 +1,5 @@
 # The web client files carried inside the server: asset name, then source file.
-# The page and the two scripts come from variables so that a build of the web
+# The page and the scripts come from variables so that a build of the web
 # client can hand its own output in (-DVANTOREL_JQ_JS=..., or set before
 # add_subdirectory(src/server)); a target that produces them can be made a
 # dependency of vantorel_assets.
@@ -13,6 +13,9 @@ endif()
 if(NOT DEFINED VANTOREL_DM_JS)
   set(VANTOREL_DM_JS "${VANTOREL_WEB_STATIC}/dm.js")
 endif()
+if(NOT DEFINED VANTOREL_EX_JS)
+  set(VANTOREL_EX_JS "${VANTOREL_WEB_STATIC}/ex.js")
+endif()
 
 set(_img "${VANTOREL_WEB_STATIC}/img")
 set(_x "×")  # U+00D7, the multiplication sign in the icon names
@@ -20,6 +23,7 @@ set(VANTOREL_ASSETS
   "resource/index.html" "${VANTOREL_INDEX_HTML}"
   "resource/jq.js" "${VANTOREL_JQ_JS}"
   "resource/dm.js" "${VANTOREL_DM_JS}"
+  "resource/ex.js" "${VANTOREL_EX_JS}"
   "resource/apple-touch-icon.png" "${VANTOREL_WEB_STATIC}/apple-touch-icon.png"
   "resource/apple-touch-icon-precomposed.png" "${VANTOREL_WEB_STATIC}/apple-touch-icon.png"
   "resource/apple-touch-icon72${_x}72.png" "${VANTOREL_WEB_STATIC}/apple-touch-icon72x72.png"

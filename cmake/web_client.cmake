@@ -1,5 +1,5 @@
 # The browser client, bundled from web/src by `node web/build.mjs` into the
-# build folder; its page and two scripts replace the stand-ins under
+# build folder; its page and scripts replace the stand-ins under
 # web/static in the embedded asset table. Included before src/server.
 #   -DVANTOREL_WEB=OFF   embed the stand-ins (a server without its client)
 option(VANTOREL_WEB "Bundle the web client and embed it" ON)
@@ -33,15 +33,16 @@ set(_out "${CMAKE_BINARY_DIR}/web")
 set(VANTOREL_INDEX_HTML "${_out}/index.html")
 set(VANTOREL_JQ_JS "${_out}/jq.js")
 set(VANTOREL_DM_JS "${_out}/dm.js")
+set(VANTOREL_EX_JS "${_out}/ex.js")
 # Any file under web/src may end up in a bundle; a new file reconfigures.
 # The decoder imports the table of the format's numbers from the encoder.
 file(GLOB_RECURSE _web_sources CONFIGURE_DEPENDS "${_web}/src/*")
 list(APPEND _web_sources "${PROJECT_SOURCE_DIR}/src/convert/encode/format_table.json")
 add_custom_command(
-  OUTPUT ${VANTOREL_INDEX_HTML} ${VANTOREL_JQ_JS} ${VANTOREL_DM_JS}
+  OUTPUT ${VANTOREL_INDEX_HTML} ${VANTOREL_JQ_JS} ${VANTOREL_DM_JS} ${VANTOREL_EX_JS}
   COMMAND ${VANTOREL_NODE} "${_web}/build.mjs" "${_out}"
   DEPENDS ${_web_sources} "${_web}/build.mjs" "${_web}/package-lock.json"
   WORKING_DIRECTORY "${_web}"
   COMMENT "Bundling the web client"
   VERBATIM)
-add_custom_target(vantorel_web DEPENDS ${VANTOREL_INDEX_HTML} ${VANTOREL_JQ_JS} ${VANTOREL_DM_JS})
+add_custom_target(vantorel_web DEPENDS ${VANTOREL_INDEX_HTML} ${VANTOREL_JQ_JS} ${VANTOREL_DM_JS} ${VANTOREL_EX_JS})

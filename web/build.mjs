@@ -1,6 +1,7 @@
 // Bundles the client: node build.mjs <output folder>
 //   jq.js       the start screen, login and upload, small and self-sufficient
 //   dm.js       the model view and everything it needs
+//   ex.js       exports and print, loaded by the model view on first use
 //   index.html  the page; the first script builds the rest of it
 import { build } from "esbuild";
 import { copyFileSync, mkdirSync, readFileSync } from "node:fs";
@@ -33,6 +34,7 @@ try {
   await Promise.all([
     build({ ...common, entryPoints: [join(here, "src/start/main.ts")], outfile: join(resolve(out), "jq.js") }),
     build({ ...common, entryPoints: [join(here, "src/model/main.ts")], outfile: join(resolve(out), "dm.js") }),
+    build({ ...common, entryPoints: [join(here, "src/export/main.ts")], outfile: join(resolve(out), "ex.js") }),
   ]);
   copyFileSync(join(here, "src/page/index.html"), join(resolve(out), "index.html"));
 } catch {

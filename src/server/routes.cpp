@@ -94,7 +94,7 @@ void InstallRoutes(httplib::Server& server) {
   server.Post("/upload", filteredStreamed([uploads](Context& c) { uploads->Post(c); }));
 
   // Every other path is the web client's: its page ("/", "/index.html",
-  // "/index.htm"), scripts ("/jq.js", "/dm.js"), icons ("/*.png") and
+  // "/index.htm"), scripts ("/jq.js", "/dm.js", "/ex.js"), icons ("/*.png") and
   // pictures ("/static/img/*"), and the page again for any path the client
   // keeps in the address bar.
   route(server, kEveryPath, std::make_shared<AssetController>());

@@ -87,6 +87,7 @@ export function drawObject(pen: Pen, env: DrawEnv, s: ObjectSymbol): void {
     case SYM.view: {
       // Below legible text size the box, its title and its lines are enough.
       if (!legible(pen.k)) return drawOutlineBox(pen, env, s);
+      if (pen.direct) return drawInto(pen, env, s);
       if ((s.w + 1) * (s.h + 1) * pen.s * pen.s > PICTURE_MAX) {
         drop(s);
         return drawInto(pen, env, s);

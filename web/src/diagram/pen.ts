@@ -3,6 +3,7 @@
 // device scale, so drawings stay crisp on high-density screens; colour,
 // font, dash, width and join are handed to the canvas only when they
 // change, which keeps thousands of symbols cheap to draw.
+import type { DrawingContext } from "./context";
 
 /** Dash patterns by dash style (drawn, gap, …); every other style is solid. */
 export const DASHES: { [style: number]: number[] } = {
@@ -40,11 +41,16 @@ export class Pen {
   s: number;
   /** While set, coordinates land on the middle of device pixels for one-pixel lines. */
   sharp = false;
+  /**
+   * Every symbol is drawn onto this pen itself, never copied from a kept
+   * picture: for exports, which must be vector or at their own scale.
+   */
+  direct = false;
   private st: PenState = { dash: 1 };
   private readonly stack: PenState[] = [];
 
   constructor(
-    readonly ctx: CanvasRenderingContext2D,
+    readonly ctx: DrawingContext,
     /** Device pixel ratio. */
     public ratio: number,
     /** Scale of the drawing itself: the zoom, or the thumbnail's small scale. */

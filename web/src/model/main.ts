@@ -7,6 +7,7 @@ import { installDiagramView } from "../diagram";
 import { installDialogs } from "../dialogs/install";
 import { installCompare } from "../compare/install";
 import { installSearch } from "../search/install";
+import { installExport } from "../export/install";
 import { ModelTree } from "../tree/modeltree";
 import { ParagraphLoader } from "./loader";
 import { ModelView } from "./modelview";
@@ -24,7 +25,6 @@ function start(ctx: PageContext): void {
   };
   const view = new ModelView(ctx);
   const { view: diagrams, showDiagram } = installDiagramView(ctx, store, decoder, view.right);
-  offerHandle("$model", { store, decoder, diagrams });
   const browse = { page: ctx, store };
   const dialogs = installDialogs(browse);
   const tree = new ModelTree(browse, view.left, { showDiagram, showList: dialogs.showList });
@@ -40,6 +40,8 @@ function start(ctx: PageContext): void {
   });
   offerFunctions({ showDiagram, showlist: dialogs.showList, goto: dialogs.goto });
   installSearch(browse, view.top);
+  const exporter = installExport(ctx, store, diagrams, view.top);
+  offerHandle("$model", { store, decoder, diagrams, exporter });
   installCompare(browse, view.top, { navigator, diagrams, present: dialogs.present });
   new ParagraphLoader({
     bus: ctx.bus,

@@ -42,6 +42,8 @@ export interface PageEvents {
   showview: [id: number];
   showproc: [id: number];
   showpckg: [id: number];
+  /** The export menu of one package, opened at the tree's button. */
+  exportpkg: [packageId: number, anchor?: HTMLElement];
   showrela: [id: number];
   showref: [id: number];
   showvref: [id: number];

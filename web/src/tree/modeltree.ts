@@ -30,6 +30,7 @@ export class ModelTree {
       panel,
       (a) => this.run(a),
       (nodes, n) => expandCount(ctx.store, nodes, n),
+      (packageId, anchor) => bus.post("exportpkg", packageId, anchor),
     );
     bus.on("stree", () => this.rebuild());
     bus.on("sdgm", (diagramId: number) => void (this.shown = diagramId));

@@ -12,6 +12,8 @@ const CSS = `
 .dtree .clip{overflow:hidden}
 .dtree .tinfo{color:#5577ff;margin-left:4px;font-size:11px;cursor:pointer}
 .dtree .tinfo::after{content:"\\24d8"}
+.dtree .texp{color:#5577ff;margin-left:4px;font-size:11px;cursor:pointer}
+.dtree .texp::after{content:"\\21e9"}
 `;
 
 export function addTreeStyle(doc: Document): void {

@@ -6,6 +6,7 @@ import { IMAGE_DIR } from "../shared/page";
 import { computeFlags, countLabel, icon, joint, linePictures, ancestors, type ModelTreeData, type TreeAction, type TreeNode } from "./build";
 
 const PROPERTIES: Labels = ["Properties", "属性"];
+const EXPORT: Labels = ["Export", "导出"];
 
 interface NodeElements {
   joint?: HTMLImageElement;
@@ -14,6 +15,7 @@ interface NodeElements {
   label?: HTMLElement;
   block?: HTMLDivElement;
   info?: HTMLSpanElement;
+  exp?: HTMLSpanElement;
 }
 
 export class TreeView {
@@ -28,6 +30,8 @@ export class TreeView {
     private readonly run: (action: TreeAction) => void,
     /** Appends the nodes of a count node's objects to nodes, when first opened. */
     private readonly expand: (nodes: TreeNode[], n: TreeNode) => TreeNode[] = () => [],
+    /** A package's export, from a button beside its properties; none without it. */
+    private readonly exportPackage?: (packageId: number, anchor: HTMLElement) => void,
   ) {
     this.element = document.createElement("div");
     this.element.className = "dtree";
@@ -120,6 +124,17 @@ export class TreeView {
       b.onclick = () => this.run(info);
       e.info = b;
       div.append(b);
+      const exp = this.exportPackage;
+      if (exp && info.kind === "package") {
+        const x = document.createElement("span");
+        x.className = "texp";
+        x.setAttribute("role", "button");
+        x.title = EXPORT[this.lang];
+        x.setAttribute("aria-label", EXPORT[this.lang]);
+        x.onclick = () => exp(info.packageId, x);
+        e.exp = x;
+        div.append(x);
+      }
     }
     return div;
   }
@@ -189,9 +204,11 @@ export class TreeView {
   relabel(lang: LangIndex): void {
     this.lang = lang;
     for (const e of this.els) {
-      if (!e?.info) continue;
-      e.info.title = PROPERTIES[lang];
-      e.info.setAttribute("aria-label", PROPERTIES[lang]);
+      for (const [b, label] of [[e?.info, PROPERTIES], [e?.exp, EXPORT]] as const) {
+        if (!b) continue;
+        b.title = label[lang];
+        b.setAttribute("aria-label", label[lang]);
+      }
     }
     for (const n of this.data.nodes) {
       if (!n.count) continue;
