@@ -18,91 +18,21 @@
 // --frames lists the zoom and the time of every frame of the zoom measure.
 // --profile writes a CPU profile of the repeated decoding and parsing
 // (the .cpuprofile form that chromium's devtools open) to the file.
-import { execFileSync, spawn } from "node:child_process";
-import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { createRequire } from "node:module";
-import { createServer } from "node:net";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
+import { join } from "node:path";
+import { args, BIN, CHROMIUM, chromium, here, median, ms, opt, RUNS, startServer, upload, webRequire } from "./browser_server.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "..");
-const require = createRequire(join(root, "web/package.json"));
-const { chromium } = require("playwright-core");
-const esbuild = require("esbuild");
-
-const args = process.argv.slice(2);
-const opt = (name, def) => {
-  const i = args.indexOf(name);
-  return i >= 0 ? args[i + 1] : def;
-};
+const esbuild = webRequire("esbuild");
 const TABLES = Number(opt("--tables", 2000));
 const REFERENCES = Number(opt("--references", 3000));
-const BIN = resolve(opt("--bin", process.env.VANTOREL_BIN ?? join(root, "build/vantorel")));
-const CHROMIUM = process.env.VANTOREL_CHROMIUM ?? "/usr/bin/chromium";
-const RUNS = Number(opt("--runs", 7));
 const PROFILE = opt("--profile");
 
-const median = (a) => {
-  const s = [...a].sort((x, y) => x - y);
-  return s.length ? (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2 : NaN;
-};
 const pct = (a, p) => {
   const s = [...a].sort((x, y) => x - y);
   return s[Math.min(s.length - 1, Math.floor((s.length * p) / 100))];
 };
-const ms = (v) => v.toFixed(1) + " ms";
-
-function freePort() {
-  return new Promise((ok, fail) => {
-    const s = createServer();
-    s.once("error", fail);
-    s.listen(0, "127.0.0.1", () => {
-      const p = s.address().port;
-      s.close(() => ok(p));
-    });
-  });
-}
-
-async function startServer(dir) {
-  const exe = join(dir, "vantorel");
-  copyFileSync(BIN, exe);
-  const port = await freePort();
-  // The unattended form sets the system password at start.
-  const child = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: "ignore", env: { ...process.env, VANTOREL_PASSWORD: "bench" } });
-  const url = `http://127.0.0.1:${port}`;
-  for (let i = 0; i < 150; i++) {
-    try {
-      if ((await fetch(url + "/")).ok) return { url, child };
-    } catch {
-      /* not yet listening */
-    }
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  child.kill();
-  throw new Error("the server did not start");
-}
-
-async function upload(ctx, url, file) {
-  const req = ctx.request;
-  const login = await (await req.post(url + "/s", { multipart: { command: "login", passwd: "bench", user: "bench", email: "bench@example.com" } })).json();
-  if (login.result !== 0) throw new Error("login failed: " + JSON.stringify(login));
-  const t = Date.now();
-  const up = await (
-    await req.post(url + "/upload", {
-      multipart: { file: { name: "bench.pdm", mimeType: "application/octet-stream", buffer: readFileSync(file) }, fileid: "0", modelname: "Diagram bench", version: "1" },
-    })
-  ).json();
-  if (up.result !== 0) throw new Error("upload failed: " + JSON.stringify(up));
-  for (;;) {
-    const p = await (await req.get(`${url}/g?fileid=${up.fileid}&dealseq=${up.dealseq}`)).json();
-    if (p.state === 2) throw new Error("conversion failed: " + p.message);
-    if (p.progress === 100) break;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  return { id: up.fileid, convertMs: Date.now() - t };
-}
 
 /** Instruments the page before its scripts run: paragraph requests and decode calls. */
 function instrument() {
@@ -149,11 +79,11 @@ async function main() {
   try {
     const model = join(work, "bench.pdm");
     execFileSync("python3", [join(here, "diagram_browser_model.py"), "--tables", String(TABLES), "--references", String(REFERENCES), "-o", model]);
-    server = await startServer(work);
+    server = await startServer(BIN, work);
     // gc() lets both sides of the decoding comparison start from a collected heap.
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu", "--js-flags=--expose-gc"] });
     const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
-    const { id, convertMs } = await upload(ctx, server.url, model);
+    const { id, convertMs } = await upload(ctx, server.url, model, "Diagram bench");
     const page = await ctx.newPage();
     const errors = [];
     page.on("pageerror", (e) => errors.push(String(e)));

@@ -1,0 +1,244 @@
+#!/usr/bin/env node
+// Browser benchmark of opening a model as a user does: in headless
+// chromium against the real server, the time from the click on the model's
+// row in the start screen to its default diagram drawn.
+//
+//   node bench/open_browser.mjs [--bin path] [--runs N] [--case name]... [--json] [--spans]
+//
+// Cases (all by default):
+//   08        corpus 08 (344 tables), first open, loopback      target ≤ 250 ms
+//   2000      the 2,000-table model with 3,000 references of
+//             diagram_browser_model.py (one diagram, the default), loopback
+//                                                                target ≤ 500 ms
+//   2000-net  the same over an emulated network: 20 Mbit/s down,
+//             5 up, 40 ms latency (the DevTools protocol's)       target ≤ 1.5 s
+//   reopen    the 2,000-table model opened again in a new page
+//             of the same browser profile                        target ≤ 200 ms
+//   upload    corpus 08 chosen in the upload form, from the
+//             upload's request to its diagram drawn              target ≤ 600 ms
+// Each figure is the median of --runs runs (default 7), each first open in
+// a fresh browser profile (an empty cache). The share of each open: the
+// decoding done before the diagram was drawn, its first drawing, and the
+// rest, waiting for answers (the version request and the paragraphs).
+// --spans prints each paragraph request of the last run (start and end,
+// ms after the click, and whether it came from the cache). Exits 1 when a
+// target is missed. Needs the server built with the client embedded
+// (VANTOREL_BIN or --bin, else build/vantorel), python3, chromium and the
+// corpus (VANTOREL_CORPUS_DIR, else ../shared/corpus; its cases are
+// skipped without it).
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { args, BIN, CHROMIUM, chromium, here, login, median, ms, root, RUNS, startServer, upload } from "./browser_server.mjs";
+
+const CORPUS = resolve(process.env.VANTOREL_CORPUS_DIR ?? join(root, "../shared/corpus"));
+const CORPUS_08 = join(CORPUS, "08-v12-1-344-tables-2mb.pdm");
+const ALL = ["08", "2000", "2000-net", "reopen", "upload"];
+const chosen = args.flatMap((a, i) => (args[i - 1] === "--case" ? [a] : []));
+const CASES = chosen.length ? chosen : ALL;
+const TARGET = { "08": 250, 2000: 500, "2000-net": 1500, reopen: 200, upload: 600 };
+// 20 Mbit/s down, 5 Mbit/s up, in bytes per second.
+const NETWORK = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 };
+
+/**
+ * Instruments the page before its scripts run: the time of the click that
+ * opens a model and of the upload's request, and every decode call once
+ * the decoder exists.
+ */
+function instrument() {
+  const w = window;
+  w.$bench = { decodes: [] };
+  performance.setResourceTimingBufferSize(10000);
+  document.addEventListener("click", () => (w.$bench.t0 ??= performance.now()), true);
+  const send = XMLHttpRequest.prototype.send;
+  XMLHttpRequest.prototype.send = function (...a) {
+    if (a[0] instanceof FormData && a[0].has("file")) w.$bench.t0 = performance.now();
+    return send.apply(this, a);
+  };
+  const wrap = () => {
+    const d = w.$model?.decoder;
+    if (!d) return void setTimeout(wrap, 5);
+    const decode = d.decode.bind(d);
+    d.decode = (text) => {
+      const t = performance.now();
+      decode(text);
+      w.$bench.decodes.push([t, performance.now()]);
+    };
+  };
+  wrap();
+}
+
+/** What the page measured of the open that began at $bench.t0. */
+function measured() {
+  const b = window.$bench;
+  const v = window.$model.diagrams;
+  const t0 = b.t0;
+  const end = v.stats.firstDrawn;
+  const before = b.decodes.filter(([s]) => s >= t0 && s < end);
+  const decoding = before.reduce((a, [s, e]) => a + (e - s), 0);
+  const paragraphs = performance
+    .getEntriesByType("resource")
+    .filter((r) => new URL(r.name).pathname === "/g" && new URL(r.name).searchParams.has("seq") && r.startTime >= t0)
+    .map((r) => ({ seq: Number(new URL(r.name).searchParams.get("seq")), start: r.startTime - t0, end: r.responseEnd - t0, cached: r.transferSize === 0 }));
+  // The most requests in flight at once.
+  const marks = paragraphs.flatMap((p) => [[p.start, 1], [p.end, -1]]).sort((x, y) => x[0] - y[0] || x[1] - y[1]);
+  let now = 0;
+  let most = 0;
+  for (const [, d] of marks) most = Math.max(most, (now += d));
+  const drawing = v.stats.frames[0] ?? 0;
+  return {
+    totalMs: end - t0,
+    decodingMs: decoding,
+    drawingMs: drawing,
+    waitingMs: end - t0 - decoding - drawing,
+    paragraphs: paragraphs.length,
+    fromCache: paragraphs.filter((p) => p.cached).length,
+    mostInFlight: most,
+    spans: paragraphs.map((p) => [p.seq, Math.round(p.start), Math.round(p.end), p.cached ? "cache" : ""]),
+  };
+}
+
+const drawn = () => window.$model?.diagrams.stats.firstDrawn !== undefined && !window.$page.state.loading;
+
+async function newPage(ctx, url, network) {
+  const page = await ctx.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
+  page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+  page.on("dialog", (d) => void d.accept());
+  if (network) {
+    const cdp = await ctx.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", NETWORK);
+  }
+  await page.addInitScript(instrument);
+  await page.goto(url + "/");
+  // The second script has arrived and the list shows its rows.
+  await page.waitForFunction(() => window.$model?.decoder && document.querySelector("#history tr.row"));
+  return { page, errors };
+}
+
+/** Opens the named model by a click on its row and waits for its default diagram drawn. */
+async function openByClick(page, name) {
+  await page.locator("#history tr.row", { hasText: name }).locator("td").nth(1).click();
+  await page.waitForFunction(drawn, undefined, { timeout: 120000, polling: 50 });
+  return page.evaluate(measured);
+}
+
+async function firstOpen(browser, url, name, network) {
+  const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  try {
+    await login(ctx, url);
+    const { page, errors } = await newPage(ctx, url, network);
+    const m = await openByClick(page, name);
+    return { ...m, errors };
+  } finally {
+    await ctx.close();
+  }
+}
+
+/** The model opened once in a profile, then again in a new page of it. */
+async function* reopens(browser, url, name) {
+  const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  try {
+    await login(ctx, url);
+    const first = await newPage(ctx, url);
+    await openByClick(first.page, name);
+    await first.page.close();
+    for (;;) {
+      const { page, errors } = await newPage(ctx, url);
+      const m = await openByClick(page, name);
+      await page.close();
+      yield { ...m, errors };
+    }
+  } finally {
+    await ctx.close();
+  }
+}
+
+/** Corpus 08 chosen in the upload form, as a new model named `name`. */
+async function uploadToDrawn(browser, url, name) {
+  const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  try {
+    await login(ctx, url);
+    const { page, errors } = await newPage(ctx, url);
+    page.removeAllListeners("dialog");
+    // The name, then the version.
+    page.on("dialog", (d) => void (d.type() === "prompt" ? d.accept(d.message().includes("名称") ? name : "1") : d.accept()));
+    await page.setInputFiles("#dmfile", CORPUS_08);
+    await page.waitForFunction(drawn, undefined, { timeout: 120000, polling: 50 });
+    return { ...(await page.evaluate(measured)), errors };
+  } finally {
+    await ctx.close();
+  }
+}
+
+async function main() {
+  const work = mkdtempSync(join(tmpdir(), "vantorel-openbench-"));
+  let server;
+  let browser;
+  const results = {};
+  try {
+    const big = join(work, "t2000.pdm");
+    execFileSync("python3", [join(here, "diagram_browser_model.py"), "--tables", "2000", "--references", "3000", "-o", big]);
+    server = await startServer(BIN, work);
+    browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
+    const setup = await browser.newContext();
+    const haveCorpus = existsSync(CORPUS_08);
+    if (haveCorpus) await upload(setup, server.url, CORPUS_08, "Corpus 08");
+    await upload(setup, server.url, big, "Tables 2000");
+    await setup.close();
+
+    let reopen;
+    for (const c of CASES) {
+      if ((c === "08" || c === "upload") && !haveCorpus) {
+        console.log(`${c}: skipped, no corpus at ${CORPUS}`);
+        continue;
+      }
+      const runs = [];
+      for (let i = 0; i < RUNS; i++) {
+        if (c === "08") runs.push(await firstOpen(browser, server.url, "Corpus 08"));
+        else if (c === "2000") runs.push(await firstOpen(browser, server.url, "Tables 2000"));
+        else if (c === "2000-net") runs.push(await firstOpen(browser, server.url, "Tables 2000", true));
+        else if (c === "reopen") runs.push((await (reopen ??= reopens(browser, server.url, "Tables 2000")).next()).value);
+        else if (c === "upload") runs.push(await uploadToDrawn(browser, server.url, `Upload ${i + 1}`));
+        else throw new Error("no such case: " + c);
+      }
+      const pick = (k) => median(runs.map((r) => r[k]));
+      results[c] = {
+        runs: RUNS,
+        totalMs: pick("totalMs"),
+        waitingMs: pick("waitingMs"),
+        decodingMs: pick("decodingMs"),
+        drawingMs: pick("drawingMs"),
+        paragraphs: pick("paragraphs"),
+        fromCache: pick("fromCache"),
+        mostInFlight: Math.max(...runs.map((r) => r.mostInFlight)),
+        all: runs.map((r) => Math.round(r.totalMs)),
+        targetMs: TARGET[c],
+        met: pick("totalMs") <= TARGET[c],
+        errors: runs.flatMap((r) => r.errors),
+        spans: runs[runs.length - 1].spans,
+      };
+    }
+    await reopen?.return();
+  } finally {
+    await browser?.close();
+    server?.child.kill();
+    rmSync(work, { recursive: true, force: true });
+  }
+  if (args.includes("--json")) console.log(JSON.stringify(results, null, 2));
+  else
+    for (const [c, r] of Object.entries(results)) {
+      console.log(
+        `${c}: ${ms(r.totalMs)} (target ≤ ${r.targetMs} ms: ${r.met ? "met" : "MISSED"}); waiting ${ms(r.waitingMs)}, decoding ${ms(r.decodingMs)}, first drawing ${ms(r.drawingMs)}; ` +
+          `${r.paragraphs} paragraph requests, ${r.fromCache} from the cache, at most ${r.mostInFlight} in flight; runs ${r.all.join(" ")}`,
+      );
+      if (r.errors.length) console.log("  page errors:", r.errors);
+      if (args.includes("--spans")) console.log("  paragraphs [seq, start, end]:", JSON.stringify(r.spans));
+    }
+  process.exitCode = Object.values(results).every((r) => r.met && r.errors.length === 0) ? 0 : 1;
+}
+
+await main();
