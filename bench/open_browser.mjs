@@ -3,7 +3,7 @@
 // chromium against the real server, the time from the click on the model's
 // row in the start screen to its default diagram drawn.
 //
-//   node bench/open_browser.mjs [--bin path] [--runs N] [--case name]... [--json] [--spans]
+//   node bench/open_browser.mjs [--bin path] [--runs N] [--case name]... [--json] [--spans] [--profile file]
 //
 // Cases (all by default):
 //   08        corpus 08 (344 tables), first open, loopback      target ≤ 250 ms
@@ -21,22 +21,25 @@
 // decoding done before the diagram was drawn, its first drawing, and the
 // rest, waiting for answers (the version request and the paragraphs).
 // --spans prints each paragraph request of the last run (start and end,
-// ms after the click, and whether it came from the cache). Exits 1 when a
+// ms after the click, and whether it came from the cache); --profile writes
+// a CPU profile of each click's open to the file (the last one stays; the
+// .cpuprofile form that chromium's devtools open). Exits 1 when a
 // target is missed. Needs the server built with the client embedded
 // (VANTOREL_BIN or --bin, else build/vantorel), python3, chromium and the
 // corpus (VANTOREL_CORPUS_DIR, else ../shared/corpus; its cases are
 // skipped without it).
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { args, BIN, CHROMIUM, chromium, here, login, median, ms, root, RUNS, startServer, upload } from "./browser_server.mjs";
+import { args, BIN, CHROMIUM, chromium, here, login, median, ms, opt, root, RUNS, startServer, upload } from "./browser_server.mjs";
 
 const CORPUS = resolve(process.env.VANTOREL_CORPUS_DIR ?? join(root, "../shared/corpus"));
 const CORPUS_08 = join(CORPUS, "08-v12-1-344-tables-2mb.pdm");
 const ALL = ["08", "2000", "2000-net", "reopen", "upload"];
 const chosen = args.flatMap((a, i) => (args[i - 1] === "--case" ? [a] : []));
 const CASES = chosen.length ? chosen : ALL;
+const PROFILE = opt("--profile");
 const TARGET = { "08": 250, 2000: 500, "2000-net": 1500, reopen: 200, upload: 600 };
 // 20 Mbit/s down, 5 Mbit/s up, in bytes per second.
 const NETWORK = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 };
@@ -48,7 +51,7 @@ const NETWORK = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, upl
  */
 function instrument() {
   const w = window;
-  w.$bench = { decodes: [] };
+  const b = (w.$bench = { decodes: [] });
   performance.setResourceTimingBufferSize(10000);
   document.addEventListener("click", () => (w.$bench.t0 ??= performance.now()), true);
   const send = XMLHttpRequest.prototype.send;
@@ -59,11 +62,13 @@ function instrument() {
   const wrap = () => {
     const d = w.$model?.decoder;
     if (!d) return void setTimeout(wrap, 5);
+    b.marks = [];
+    for (const name of ["bload", "stree", "dgmloaded", "sdgm", "eload"]) w.$page.bus.on(name, () => void b.marks.push([name, performance.now()]));
     const decode = d.decode.bind(d);
     d.decode = (text) => {
       const t = performance.now();
       decode(text);
-      w.$bench.decodes.push([t, performance.now()]);
+      b.decodes.push([t, performance.now()]);
     };
   };
   wrap();
@@ -96,6 +101,9 @@ function measured() {
     fromCache: paragraphs.filter((p) => p.cached).length,
     mostInFlight: most,
     spans: paragraphs.map((p) => [p.seq, Math.round(p.start), Math.round(p.end), p.cached ? "cache" : ""]),
+    // When the page's events came and each decoding ran, in ms after the click.
+    marks: b.marks.filter(([, t]) => t >= t0).map(([n, t]) => [n, Math.round(t - t0)]),
+    decodeSpans: before.map(([s, e]) => [Math.round(s - t0), Math.round(e - t0)]),
   };
 }
 
@@ -121,8 +129,19 @@ async function newPage(ctx, url, network) {
 
 /** Opens the named model by a click on its row and waits for its default diagram drawn. */
 async function openByClick(page, name) {
+  const cdp = PROFILE ? await page.context().newCDPSession(page) : undefined;
+  if (cdp) {
+    await cdp.send("Profiler.enable");
+    await cdp.send("Profiler.setSamplingInterval", { interval: 100 });
+    await cdp.send("Profiler.start");
+  }
   await page.locator("#history tr.row", { hasText: name }).locator("td").nth(1).click();
   await page.waitForFunction(drawn, undefined, { timeout: 120000, polling: 50 });
+  if (cdp) {
+    const { profile } = await cdp.send("Profiler.stop");
+    writeFileSync(PROFILE, JSON.stringify(profile));
+    await cdp.detach();
+  }
   return page.evaluate(measured);
 }
 
@@ -220,6 +239,8 @@ async function main() {
         met: pick("totalMs") <= TARGET[c],
         errors: runs.flatMap((r) => r.errors),
         spans: runs[runs.length - 1].spans,
+        marks: runs[runs.length - 1].marks,
+        decodeSpans: runs[runs.length - 1].decodeSpans,
       };
     }
     await reopen?.return();
@@ -236,7 +257,11 @@ async function main() {
           `${r.paragraphs} paragraph requests, ${r.fromCache} from the cache, at most ${r.mostInFlight} in flight; runs ${r.all.join(" ")}`,
       );
       if (r.errors.length) console.log("  page errors:", r.errors);
-      if (args.includes("--spans")) console.log("  paragraphs [seq, start, end]:", JSON.stringify(r.spans));
+      if (args.includes("--spans")) {
+        console.log("  paragraphs [seq, start, end]:", JSON.stringify(r.spans));
+        console.log("  events:", JSON.stringify(r.marks));
+        console.log("  decoding [start, end]:", JSON.stringify(r.decodeSpans));
+      }
     }
   process.exitCode = Object.values(results).every((r) => r.met && r.errors.length === 0) ? 0 : 1;
 }
