@@ -3,7 +3,7 @@
 // chromium against the real server, the time from the click on the model's
 // row in the start screen to its default diagram drawn.
 //
-//   node bench/open_browser.mjs [--bin path] [--runs N] [--case name]... [--json] [--spans] [--profile file]
+//   node bench/open_browser.mjs [--bin path] [--runs N] [--case name]... [--json] [--spans] [--profile file] [--cpu-slowdown N]
 //
 // Cases (all by default):
 //   08        corpus 08 (344 tables), first open, loopback      target ≤ 250 ms
@@ -16,6 +16,10 @@
 //             of the same browser profile                        target ≤ 200 ms
 //   upload    corpus 08 chosen in the upload form, from the
 //             upload's request to its diagram drawn              target ≤ 600 ms
+//   big       (only when asked for) gen_model.py's model of about 42 MB,
+//             which has no default diagram: the click to the last
+//             paragraph decoded, to the model tree first shown, and the
+//             longest task of the page meanwhile (how long input waits)
 // Each figure is the median of --runs runs (default 7), each first open in
 // a fresh browser profile (an empty cache). The share of each open: the
 // decoding done before the diagram was drawn, its first drawing, and the
@@ -23,7 +27,9 @@
 // --spans prints each paragraph request of the last run (start and end,
 // ms after the click, and whether it came from the cache); --profile writes
 // a CPU profile of each click's open to the file (the last one stays; the
-// .cpuprofile form that chromium's devtools open). Exits 1 when a
+// .cpuprofile form that chromium's devtools open); --cpu-slowdown runs the
+// pages N times slower (the DevTools protocol's CPU throttling), to see a
+// slower machine than this one. Exits 1 when a
 // target is missed. Needs the server built with the client embedded
 // (VANTOREL_BIN or --bin, else build/vantorel), python3, chromium and the
 // corpus (VANTOREL_CORPUS_DIR, else ../shared/corpus; its cases are
@@ -40,7 +46,8 @@ const ALL = ["08", "2000", "2000-net", "reopen", "upload"];
 const chosen = args.flatMap((a, i) => (args[i - 1] === "--case" ? [a] : []));
 const CASES = chosen.length ? chosen : ALL;
 const PROFILE = opt("--profile");
-const TARGET = { "08": 250, 2000: 500, "2000-net": 1500, reopen: 200, upload: 600 };
+const SLOWDOWN = Number(opt("--cpu-slowdown", 1));
+const TARGET = { "08": 250, 2000: 500, "2000-net": 1500, reopen: 200, upload: 600, big: Infinity };
 // 20 Mbit/s down, 5 Mbit/s up, in bytes per second.
 const NETWORK = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, uploadThroughput: 5e6 / 8 };
 
@@ -51,7 +58,8 @@ const NETWORK = { offline: false, latency: 40, downloadThroughput: 20e6 / 8, upl
  */
 function instrument() {
   const w = window;
-  const b = (w.$bench = { decodes: [] });
+  const b = (w.$bench = { decodes: [], longTasks: [] });
+  new PerformanceObserver((l) => void b.longTasks.push(...l.getEntries().map((e) => [e.startTime, e.duration]))).observe({ type: "longtask", buffered: true });
   performance.setResourceTimingBufferSize(10000);
   document.addEventListener("click", () => (w.$bench.t0 ??= performance.now()), true);
   const send = XMLHttpRequest.prototype.send;
@@ -108,6 +116,23 @@ function measured() {
 }
 
 const drawn = () => window.$model?.diagrams.stats.firstDrawn !== undefined && !window.$page.state.loading;
+const loaded = () => window.$model && window.$page.state.currentModel !== 0 && !window.$page.state.loading;
+
+/** What the page measured of a big model's open: when it had loaded, when its tree first showed, the longest task. */
+function measuredBig() {
+  const b = window.$bench;
+  const t0 = b.t0;
+  const at = (name) => b.marks.find(([n, t]) => n === name && t >= t0)?.[1] - t0;
+  const tasks = b.longTasks.filter(([s]) => s >= t0);
+  return {
+    totalMs: at("eload"),
+    treeMs: at("stree"),
+    longestTaskMs: Math.max(0, ...tasks.map(([, d]) => d)),
+    longTasks: tasks.length,
+    decodingMs: b.decodes.filter(([s]) => s >= t0).reduce((a, [s, e]) => a + (e - s), 0),
+    errors: [],
+  };
+}
 
 async function newPage(ctx, url, network) {
   const page = await ctx.newPage();
@@ -115,10 +140,13 @@ async function newPage(ctx, url, network) {
   page.on("pageerror", (e) => errors.push(String(e)));
   page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
   page.on("dialog", (d) => void d.accept());
-  if (network) {
+  if (network || SLOWDOWN > 1) {
     const cdp = await ctx.newCDPSession(page);
-    await cdp.send("Network.enable");
-    await cdp.send("Network.emulateNetworkConditions", NETWORK);
+    if (SLOWDOWN > 1) await cdp.send("Emulation.setCPUThrottlingRate", { rate: SLOWDOWN });
+    if (network) {
+      await cdp.send("Network.enable");
+      await cdp.send("Network.emulateNetworkConditions", NETWORK);
+    }
   }
   await page.addInitScript(instrument);
   await page.goto(url + "/");
@@ -127,8 +155,8 @@ async function newPage(ctx, url, network) {
   return { page, errors };
 }
 
-/** Opens the named model by a click on its row and waits for its default diagram drawn. */
-async function openByClick(page, name) {
+/** Opens the named model by a click on its row and waits for its default diagram drawn (or, without one, the last paragraph). */
+async function openByClick(page, name, until = drawn, measure = measured) {
   const cdp = PROFILE ? await page.context().newCDPSession(page) : undefined;
   if (cdp) {
     await cdp.send("Profiler.enable");
@@ -136,21 +164,21 @@ async function openByClick(page, name) {
     await cdp.send("Profiler.start");
   }
   await page.locator("#history tr.row", { hasText: name }).locator("td").nth(1).click();
-  await page.waitForFunction(drawn, undefined, { timeout: 120000, polling: 50 });
+  await page.waitForFunction(until, undefined, { timeout: 120000, polling: 50 });
   if (cdp) {
     const { profile } = await cdp.send("Profiler.stop");
     writeFileSync(PROFILE, JSON.stringify(profile));
     await cdp.detach();
   }
-  return page.evaluate(measured);
+  return page.evaluate(measure);
 }
 
-async function firstOpen(browser, url, name, network) {
+async function firstOpen(browser, url, name, network, big) {
   const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   try {
     await login(ctx, url);
     const { page, errors } = await newPage(ctx, url, network);
-    const m = await openByClick(page, name);
+    const m = big ? await openByClick(page, name, loaded, measuredBig) : await openByClick(page, name);
     return { ...m, errors };
   } finally {
     await ctx.close();
@@ -205,6 +233,11 @@ async function main() {
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
     const setup = await browser.newContext();
     const haveCorpus = existsSync(CORPUS_08);
+    if (CASES.includes("big")) {
+      const file = join(work, "big.pdm");
+      execFileSync("python3", [join(here, "gen_model.py"), "--kind", "pdm", "--mb", "42", "-o", file]);
+      await upload(setup, server.url, file, "Big 42");
+    }
     if (haveCorpus) await upload(setup, server.url, CORPUS_08, "Corpus 08");
     await upload(setup, server.url, big, "Tables 2000");
     await setup.close();
@@ -222,9 +255,24 @@ async function main() {
         else if (c === "2000-net") runs.push(await firstOpen(browser, server.url, "Tables 2000", true));
         else if (c === "reopen") runs.push((await (reopen ??= reopens(browser, server.url, "Tables 2000")).next()).value);
         else if (c === "upload") runs.push(await uploadToDrawn(browser, server.url, `Upload ${i + 1}`));
+        else if (c === "big") runs.push(await firstOpen(browser, server.url, "Big 42", false, true));
         else throw new Error("no such case: " + c);
       }
       const pick = (k) => median(runs.map((r) => r[k]));
+      if (c === "big") {
+        results[c] = {
+          runs: RUNS,
+          totalMs: pick("totalMs"),
+          treeMs: pick("treeMs"),
+          decodingMs: pick("decodingMs"),
+          longestTaskMs: pick("longestTaskMs"),
+          longTasks: pick("longTasks"),
+          all: runs.map((r) => Math.round(r.totalMs)),
+          met: true,
+          errors: runs.flatMap((r) => r.errors),
+        };
+        continue;
+      }
       results[c] = {
         runs: RUNS,
         totalMs: pick("totalMs"),
@@ -251,7 +299,14 @@ async function main() {
   }
   if (args.includes("--json")) console.log(JSON.stringify(results, null, 2));
   else
-    for (const [c, r] of Object.entries(results)) {
+    for (const [c, r] of CASES.filter((c) => results[c]).map((c) => [c, results[c]])) {
+      if (c === "big") {
+        console.log(
+          `big: loaded in ${ms(r.totalMs)}, tree first shown after ${ms(r.treeMs)}, decoding ${ms(r.decodingMs)}; ` +
+            `longest task ${ms(r.longestTaskMs)}, ${r.longTasks} tasks over 50 ms; runs ${r.all.join(" ")}`,
+        );
+        continue;
+      }
       console.log(
         `${c}: ${ms(r.totalMs)} (target ≤ ${r.targetMs} ms: ${r.met ? "met" : "MISSED"}); waiting ${ms(r.waitingMs)}, decoding ${ms(r.decodingMs)}, first drawing ${ms(r.drawingMs)}; ` +
           `${r.paragraphs} paragraph requests, ${r.fromCache} from the cache, at most ${r.mostInFlight} in flight; runs ${r.all.join(" ")}`,
