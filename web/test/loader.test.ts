@@ -62,15 +62,16 @@ describe("paragraph chain", () => {
     assert.deepEqual(t.decoded, []);
   });
 
-  test("a failing paragraph is asked again every 5 s and the order is kept", async () => {
-    const t = setup((seq, attempt) => (seq === 1 && attempt <= 2 ? { status: 503, body: "" } : ok(seq === 0 ? "0002P0" : "P1")));
+  test("a failing paragraph is asked again every 5 s and those after it wait for it", async () => {
+    const t = setup((seq, attempt) => (seq === 1 && attempt <= 2 ? { status: 503, body: "" } : ok(seq === 0 ? "0004P0" : "P" + seq)));
     t.bus.post("load", 3, 9);
     await t.settle();
+    assert.deepEqual(t.decoded, ["P0"]);
     assert.deepEqual(await t.tick(), [RETRY_MS]);
     assert.deepEqual(await t.tick(), [RETRY_MS]);
     assert.deepEqual(await t.tick(), []);
-    assert.deepEqual(t.calls.map(seqOf), [0, 1, 1, 1]);
-    assert.deepEqual(t.decoded, ["P0", "P1"]);
+    assert.deepEqual(t.calls.map(seqOf), [0, 1, 2, 3, 1, 1]);
+    assert.deepEqual(t.decoded, ["P0", "P1", "P2", "P3"]);
     assert.equal(t.state.loading, false);
   });
 
