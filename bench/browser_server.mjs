@@ -1,7 +1,6 @@
-// What the browser benchmarks share: their options (--bin, else
-// VANTOREL_BIN, else build/vantorel; VANTOREL_CHROMIUM), the web client's
-// packages, and the real server, started on a free port of 127.0.0.1 in a
-// folder of its own, logged into and given a model.
+// What the browser benchmarks share: their command line, the built server
+// started in a temporary folder on a free port of 127.0.0.1, an upload
+// through its own endpoints, and the statistics they report.
 import { spawn } from "node:child_process";
 import { copyFileSync, readFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -10,9 +9,10 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 
 export const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, "..");
-/** Loads a package of the web client (playwright-core, esbuild). */
-export const webRequire = createRequire(join(root, "web/package.json"));
+export const root = resolve(here, "..");
+const require = createRequire(join(root, "web/package.json"));
+export const { chromium } = require("playwright-core");
+export const webRequire = require;
 
 export const args = process.argv.slice(2);
 export const opt = (name, def) => {
@@ -21,13 +21,18 @@ export const opt = (name, def) => {
 };
 export const BIN = resolve(opt("--bin", process.env.VANTOREL_BIN ?? join(root, "build/vantorel")));
 export const CHROMIUM = process.env.VANTOREL_CHROMIUM ?? "/usr/bin/chromium";
+export const RUNS = Number(opt("--runs", 7));
+
+export const PASSWORD = "bench";
 
 export const median = (a) => {
   const s = [...a].sort((x, y) => x - y);
   return s.length ? (s[(s.length - 1) >> 1] + s[s.length >> 1]) / 2 : NaN;
 };
 
-function freePort() {
+export const ms = (v) => v.toFixed(1) + " ms";
+
+export function freePort() {
   return new Promise((ok, fail) => {
     const s = createServer();
     s.once("error", fail);
@@ -38,12 +43,13 @@ function freePort() {
   });
 }
 
-export async function startServer(dir, bin) {
+/** The server binary copied into dir (it keeps its data beside itself) and started there. */
+export async function startServer(bin, dir) {
   const exe = join(dir, "vantorel");
   copyFileSync(bin, exe);
   const port = await freePort();
   // The unattended form sets the system password at start.
-  const child = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: "ignore", env: { ...process.env, VANTOREL_PASSWORD: "bench" } });
+  const child = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: "ignore", env: { ...process.env, VANTOREL_PASSWORD: PASSWORD } });
   const url = `http://127.0.0.1:${port}`;
   for (let i = 0; i < 150; i++) {
     try {
@@ -57,10 +63,19 @@ export async function startServer(dir, bin) {
   throw new Error("the server did not start");
 }
 
+let users = 0;
+
+/** Registers a new user for the browser context, which keeps the cookies. */
+export async function login(ctx, url) {
+  const user = "bench" + ++users;
+  const r = await (await ctx.request.post(url + "/s", { multipart: { command: "login", passwd: PASSWORD, user, email: user + "@example.com" } })).json();
+  if (r.result !== 0) throw new Error("login failed: " + JSON.stringify(r));
+}
+
+/** Uploads a file as a new model and waits for its conversion; the model id and the time it took. */
 export async function upload(ctx, url, file, name) {
   const req = ctx.request;
-  const login = await (await req.post(url + "/s", { multipart: { command: "login", passwd: "bench", user: "bench", email: "bench@example.com" } })).json();
-  if (login.result !== 0) throw new Error("login failed: " + JSON.stringify(login));
+  await login(ctx, url);
   const t = Date.now();
   const up = await (
     await req.post(url + "/upload", {

@@ -22,21 +22,17 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { args, BIN, CHROMIUM, here, median, opt, startServer, upload, webRequire } from "./browser_server.mjs";
+import { args, BIN, CHROMIUM, chromium, here, median, ms, opt, RUNS, startServer, upload, webRequire } from "./browser_server.mjs";
 
-const { chromium } = webRequire("playwright-core");
 const esbuild = webRequire("esbuild");
-
 const TABLES = Number(opt("--tables", 2000));
 const REFERENCES = Number(opt("--references", 3000));
-const RUNS = Number(opt("--runs", 7));
 const PROFILE = opt("--profile");
 
 const pct = (a, p) => {
   const s = [...a].sort((x, y) => x - y);
   return s[Math.min(s.length - 1, Math.floor((s.length * p) / 100))];
 };
-const ms = (v) => v.toFixed(1) + " ms";
 
 /** Instruments the page before its scripts run: paragraph requests and decode calls. */
 function instrument() {
@@ -83,7 +79,7 @@ async function main() {
   try {
     const model = join(work, "bench.pdm");
     execFileSync("python3", [join(here, "diagram_browser_model.py"), "--tables", String(TABLES), "--references", String(REFERENCES), "-o", model]);
-    server = await startServer(work, BIN);
+    server = await startServer(BIN, work);
     // gc() lets both sides of the decoding comparison start from a collected heap.
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu", "--js-flags=--expose-gc"] });
     const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });

@@ -15,9 +15,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { args, BIN, CHROMIUM, here, median, opt, startServer, upload, webRequire } from "./browser_server.mjs";
-
-const { chromium } = webRequire("playwright-core");
+import { args, BIN, CHROMIUM, chromium, here, median, opt, startServer, upload } from "./browser_server.mjs";
 
 const TABLES = Number(opt("--tables", 2000));
 const RUNS = Number(opt("--runs", 5));
@@ -31,7 +29,7 @@ async function main() {
     const model = join(work, "bench.pdm");
     // One package, so that its one diagram shows every table.
     execFileSync("python3", [join(here, "gen_model.py"), "--kind", "pdm", "--tables", String(TABLES), "--packages", "1", "-o", model]);
-    server = await startServer(work, BIN);
+    server = await startServer(BIN, work);
     browser = await chromium.launch({ executablePath: CHROMIUM, headless: true, args: ["--no-sandbox", "--disable-gpu"] });
     const ctx = await browser.newContext({ viewport: { width: 1400, height: 900 } });
     const { id } = await upload(ctx, server.url, model, "Export bench");

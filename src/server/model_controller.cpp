@@ -1,5 +1,11 @@
 #include "server/model_controller.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string_view>
+
 #include "common/log.h"
 #include "server/form_values.h"
 #include "server/reply.h"
@@ -12,11 +18,45 @@ namespace vantorel {
 
 namespace {
 
+// A paragraph of a given model, version and number never changes: a new
+// upload is a new version, whose paragraphs are asked for by other URLs. So
+// the browser may keep it for good and reopen a model from its cache. The
+// validator is weak because the body may go out compressed or not.
+std::string paragraphTag(std::string_view text) {
+  const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(text.data()), text.size());
+  char tag[48];
+  std::snprintf(tag, sizeof tag, "W/\"%zx-%08lx\"", text.size(), crc);
+  return tag;
+}
+
+// Whether an If-None-Match list names `tag` (compared weakly) or is "*".
+bool tagMatches(std::string_view list, std::string_view tag) {
+  auto opaque = [](std::string_view t) { return t.starts_with("W/") ? t.substr(2) : t; };
+  for (size_t start = 0; start < list.size();) {
+    size_t comma = std::min(list.find(',', start), list.size());
+    std::string_view one = list.substr(start, comma - start);
+    while (!one.empty() && (one.front() == ' ' || one.front() == '\t')) one.remove_prefix(1);
+    while (!one.empty() && (one.back() == ' ' || one.back() == '\t')) one.remove_suffix(1);
+    if (one == "*" || opaque(one) == opaque(tag)) return true;
+    start = comma + 1;
+  }
+  return false;
+}
+
+void writeParagraph(Context& c, std::string text) {
+  std::string tag = paragraphTag(text);
+  c.res.set_header("ETag", tag);
+  c.res.set_header("Cache-Control", "private, max-age=31536000, immutable");
+  if (tagMatches(c.req.get_header_value("If-None-Match"), tag)) return WriteStatus(c.res, 304);
+  WriteText(c.res, std::move(text));
+}
+
 // An answer about older versions; one the client cannot go on with gets a
 // status and the message to show: 404 when there is no such version to
 // read, 422 when its file does not convert.
-void writeOldVersionAnswer(Context& c, OldVersionAnswer a) {
-  if (a.outcome == OldVersionAnswer::Found) return WriteText(c.res, std::move(a.text));
+void writeOldVersionAnswer(Context& c, OldVersionAnswer a, bool paragraph) {
+  if (a.outcome == OldVersionAnswer::Found)
+    return paragraph ? writeParagraph(c, std::move(a.text)) : WriteText(c.res, std::move(a.text));
   const int status = a.outcome == OldVersionAnswer::NotFound ? 404 : 422;
   WriteText(c.res, DumpJson(OrderedJson{{"result", -1}, {"message", a.text}}), status);
 }
@@ -26,7 +66,7 @@ void writeOldParagraph(Context& c, int64_t fileid, int64_t hist) {
   const int64_t seq = FormInt(c.req, "seq");
   OldVersionAnswer a = GetOldVersions().Paragraph(fileid, hist, seq);
   if (a.outcome != OldVersionAnswer::Found) Log::Stdout()("error:", a.text, fileid, seq, "hist", hist);
-  writeOldVersionAnswer(c, std::move(a));
+  writeOldVersionAnswer(c, std::move(a), true);
 }
 
 // The changes from upload `cmp` to upload `hist` (0: the newest that converted).
@@ -34,7 +74,7 @@ void writeComparison(Context& c, int64_t fileid, int64_t cmp) {
   const int64_t hist = FormInt(c.req, "hist");
   OldVersionAnswer a = GetOldVersions().Compare(fileid, cmp, hist);
   if (a.outcome != OldVersionAnswer::Found) Log::Stdout()("error:", a.text, fileid, "cmp", cmp, "hist", hist);
-  writeOldVersionAnswer(c, std::move(a));
+  writeOldVersionAnswer(c, std::move(a), false);
 }
 
 }  // namespace
@@ -65,7 +105,7 @@ void ModelController::Get(Context& c) {
       Log::Stdout()("error:", err, fileid, seq, verseq);
       return WriteStatus(c.res, text == "updated" ? 449 : 503);
     }
-    return WriteText(c.res, std::move(text));
+    return writeParagraph(c, std::move(text));
   }
   auto model = mgr.FindModel(fileid);
   if (!model) return WriteStatus(c.res, 503);

@@ -151,6 +151,72 @@ TEST_F(ModelHttp, AStaleVersionIsAnswered449) {
   EXPECT_NE(srv.Stdout().find("error: 没找到对应的数据 9 0 1"), std::string::npos);
 }
 
+// A paragraph never changes under its URL (the version is in it), so the
+// browser may keep it for good and ask again only with its validator;
+// what changes (the list, a version, progress, history, a stale version's
+// refusal) carries none of that.
+TEST_F(ModelHttp, ParagraphsAreKeptByTheBrowserAndOtherAnswersAreNot) {
+  Session s(srv);
+  int64_t model = s.UploadAndWait("a.pdm", Fixture(kGood), "m", "1");
+  s.UploadAndWait("a.pdm", Fixture(kGood), "m", "2", model);
+  auto conditional = [&](const std::string& path, const std::string& tags) {
+    auto cli = s.Client();
+    return cli.Get(path.c_str(), httplib::Headers{{"Cookie", s.cookies()}, {"If-None-Match", tags}});
+  };
+  const std::string immutable = "private, max-age=31536000, immutable";
+  // The last is past the model's one paragraph: empty, and as fixed.
+  for (const std::string path :
+       {"/g?fileid=1&verseq=2&seq=0", "/g?fileid=1&hist=1&seq=0", "/g?fileid=1&verseq=2&seq=1"}) {
+    SCOPED_TRACE(path);
+    auto full = s.Get(path);
+    ASSERT_TRUE(full);
+    ASSERT_EQ(full->status, 200);
+    const std::string tag = full->get_header_value("ETag");
+    EXPECT_TRUE(tag.starts_with("W/\"") && tag.ends_with("\"")) << tag;
+    EXPECT_EQ(full->get_header_value("Cache-Control"), immutable);
+
+    struct Case {
+      std::string ifNoneMatch;
+      int status;
+    } cases[] = {
+        {tag, 304},
+        {tag.substr(2), 304},  // the strong form of the same tag
+        {"\"other\", " + tag, 304},
+        {"*", 304},
+        {"W/\"other\"", 200},
+        {tag.substr(0, tag.size() - 2) + "\"", 200},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.ifNoneMatch);
+      auto res = conditional(path, c.ifNoneMatch);
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, c.status);
+      EXPECT_EQ(res->body, c.status == 304 ? "" : full->body);
+      EXPECT_EQ(res->get_header_value("ETag"), tag);
+      EXPECT_EQ(res->get_header_value("Cache-Control"), immutable);
+    }
+  }
+  EXPECT_NE(s.Get("/g?fileid=1&verseq=2&seq=0")->get_header_value("ETag"),
+            s.Get("/g?fileid=1&verseq=2&seq=1")->get_header_value("ETag"));
+
+  // A stale version is still refused with 449, and a validator of its old
+  // paragraphs does not turn that into 304.
+  auto stale = conditional("/g?fileid=1&verseq=1&seq=0", "*");
+  ASSERT_TRUE(stale);
+  EXPECT_EQ(stale->status, 449);
+  auto reply = s.Upload("a.pdm", Fixture(kGood), "n", "1");
+  const std::vector<std::string> changing = {
+      "/g", "/g?fileid=1", "/g?dealseq=-1&fileid=1", "/g?fileid=2&dealseq=" + std::to_string(reply.value("dealseq", 0)),
+      "/g?fileid=1&cmp=1", "/g?fileid=1&verseq=1&seq=0", "/g?fileid=9&verseq=1&seq=0"};
+  for (const auto& path : changing) {
+    SCOPED_TRACE(path);
+    auto res = s.Get(path);
+    ASSERT_TRUE(res);
+    EXPECT_FALSE(res->has_header("ETag"));
+    EXPECT_FALSE(res->has_header("Cache-Control"));
+  }
+}
+
 TEST_F(ModelHttp, TheUploadReplyTable) {
   Session s(srv);
   s.UploadAndWait("a.pdm", Fixture(kGood), "taken", "1");

@@ -120,6 +120,8 @@ describe("links and Back/Forward inside a model", { skip }, () => {
   test("a link copied from the address bar opens the same table in a new page, also after a new version", async () => {
     const a = await openModel(context, url(), NAME);
     await treeDiagram(a.page, "stock", "Tables");
+    // The tree's click shows the diagram a step later.
+    await until(a.page, "stock's diagram", (s) => s.diagram === "stock/Tables");
     const p = await symbolPoint(a.page, TABLE);
     await a.page.mouse.dblclick(p.x, p.y);
     const first = await until(a.page, "the table opened by a double click", onTable);

@@ -9,7 +9,7 @@ function seqOf(c: Call): number {
   return Number(new URL(c.url, "http://x").searchParams.get("seq"));
 }
 
-function setup(answer: (seq: number, attempt: number) => Reply, version = 0) {
+function setup(answer: (seq: number, attempt: number) => Reply | Promise<Reply>, version = 0) {
   const attempts = new Map<number, number>();
   const h = harness((c) => {
     const seq = seqOf(c);
@@ -62,25 +62,59 @@ describe("paragraph chain", () => {
     assert.deepEqual(t.decoded, []);
   });
 
-  test("a failing paragraph is asked again every 5 s and the order is kept", async () => {
-    const t = setup((seq, attempt) => (seq === 1 && attempt <= 2 ? { status: 503, body: "" } : ok(seq === 0 ? "0002P0" : "P1")));
+  test("a failing paragraph is asked again every 5 s and those after it wait for it", async () => {
+    const t = setup((seq, attempt) => (seq === 1 && attempt <= 2 ? { status: 503, body: "" } : ok(seq === 0 ? "0004P0" : "P" + seq)));
     t.bus.post("load", 3, 9);
     await t.settle();
+    assert.deepEqual(t.decoded, ["P0"]);
     assert.deepEqual(await t.tick(), [RETRY_MS]);
     assert.deepEqual(await t.tick(), [RETRY_MS]);
     assert.deepEqual(await t.tick(), []);
-    assert.deepEqual(t.calls.map(seqOf), [0, 1, 1, 1]);
-    assert.deepEqual(t.decoded, ["P0", "P1"]);
+    assert.deepEqual(t.calls.map(seqOf), [0, 1, 2, 3, 1, 1]);
+    assert.deepEqual(t.decoded, ["P0", "P1", "P2", "P3"]);
     assert.equal(t.state.loading, false);
   });
 
-  test("449 alerts and ends the loading with the flag still set", async () => {
-    const t = setup((seq) => (seq === 0 ? ok("0003A") : { status: 449, body: "" }));
+  test("several paragraphs travel at once and are decoded in order, whatever order they arrive in", async () => {
+    const waiting = new Map<number, (r: Reply) => void>();
+    const t = setup((seq) => new Promise((done) => waiting.set(seq, done)));
+    const inFlight = () => [...waiting.keys()].sort((a, b) => a - b);
+    const answer = async (...seqs: number[]) => {
+      for (const seq of seqs) {
+        waiting.get(seq)!(ok(seq === 0 ? "000aP0" : "P" + seq));
+        waiting.delete(seq);
+      }
+      await t.settle();
+    };
+    t.bus.post("load", 5, 1);
+    await t.settle();
+    assert.deepEqual(inFlight(), [0], "the count comes first");
+    await answer(0);
+    assert.deepEqual(inFlight(), [1, 2, 3, 4, 5, 6]);
+    await answer(3, 2);
+    assert.deepEqual(t.decoded, ["P0"], "3 and 2 wait for 1");
+    assert.equal(t.calls.length, 7, "nothing more is asked while they wait");
+    await answer(1);
+    assert.deepEqual(t.decoded, ["P0", "P1", "P2", "P3"]);
+    assert.deepEqual(inFlight(), [4, 5, 6, 7, 8, 9]);
+    await answer(9, 8, 7, 6, 5);
+    assert.equal(t.state.loading, true);
+    await answer(4);
+    assert.deepEqual(t.decoded, ["P0", "P1", "P2", "P3", "P4", "P5", "P6", "P7", "P8", "P9"]);
+    assert.deepEqual(t.calls.map(seqOf), [0, 1, 2, 3, 4, 5, 6, 7, 8, 9]);
+    assert.deepEqual(t.events.map((e) => e[0]), ["bload", "eload"]);
+    assert.equal(t.state.loading, false);
+  });
+
+  test("449 from several paragraphs in flight: one alert, the loading ends with the flag still set", async () => {
+    const t = setup((seq) => (seq === 0 ? ok("0005A") : { status: 449, body: "" }));
     t.bus.post("load", 3, 9);
     await t.settle();
     assert.deepEqual(t.alerts, ["数据被更新，请刷新重新打开"]);
-    assert.deepEqual(t.calls.map(seqOf), [0, 1]);
+    assert.deepEqual(t.calls.map(seqOf), [0, 1, 2, 3, 4]);
+    assert.deepEqual(t.decoded, ["A"]);
     assert.equal(t.state.loading, true);
+    assert.deepEqual(t.events.map((e) => e[0]), ["bload"]);
     assert.deepEqual(await t.tick(), []);
   });
 

@@ -24,7 +24,7 @@ export interface PageEvents {
   transingerr: [message: string];
 
   // The paragraph chain and the decoder.
-  load: [modelId: number, version: number, seq?: number, count?: number];
+  load: [modelId: number, version: number];
   bload: [];
   eload: [modelId: number];
   /** The styles have arrived. */

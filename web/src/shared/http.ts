@@ -53,12 +53,17 @@ export class Server {
    * or 1; 449 tells that the model was updated; any other status fails.
    */
   async get(url: string, ok: (body: string) => void, fail: Fail = () => {}): Promise<void> {
-    const r = await this.transport("GET", url);
+    this.answer(await this.transport("GET", url), ok, fail);
+  }
+
+  /** What get does with a reply; false when the page took it (login, 449) and neither ok nor fail ran. */
+  answer(r: Reply, ok: (body: string) => void, fail: Fail = () => {}): boolean {
     if (r.status === 200) ok(r.body);
     else if (r.status === 400) this.bus.post("needlogin", 0);
     else if (r.status === 403) this.bus.post("needlogin", 1);
     else if (r.status === 449) this.alert("数据被更新，请刷新重新打开");
     else fail(r.status, r.body);
+    return r.status !== 400 && r.status !== 403 && r.status !== 449;
   }
 
   getJson<T>(url: string, ok: (value: T) => void, fail: Fail = () => {}): Promise<void> {
