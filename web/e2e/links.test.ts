@@ -69,6 +69,8 @@ async function treeDiagram(page: Page, pkg: string, diagram: string): Promise<vo
   const block = line.locator("xpath=following-sibling::div[1]");
   if (!(await block.isVisible())) await line.locator("a").click();
   await block.locator(".dTreeNode a", { hasText: new RegExp(`^${diagram}$`) }).first().click();
+  // The model's default diagram may be drawn already: wait for this one.
+  await untilShown(page, shown, `the diagram ${pkg}/${diagram}`, (s) => s.diagram === `${pkg}/${diagram}`);
 }
 
 /** The page point of the middle of the table's symbol in the diagram shown. */
@@ -201,7 +203,7 @@ describe("links and Back/Forward inside a model", { skip }, () => {
     await page.goto(link);
     await page.locator("#sharediv").waitFor({ state: "visible" });
     // The panel's steps: the system password, the name, the e-mail address.
-    for (const [label, text] of [["输入密码:", PASSWORD], ["输入姓名:", "Link Follower"], ["Email:", "follower@example.com"]]) {
+    for (const [label, text] of [["Password:", PASSWORD], ["Name:", "Link Follower"], ["Email:", "follower@example.com"]]) {
       await page.locator("#passtitle", { hasText: label }).waitFor();
       await page.fill("#passwd", text);
       await page.click("#go");
