@@ -78,6 +78,8 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
     view.show(id, symbolId);
     bus.send("viewchange");
   });
+  // Symbols carry texts of the page's language: column values, a shortcut's "(Not local)".
+  bus.on("setlang", () => view.refresh());
   bus.on("resized", () => {
     if (isFirefox) sizePanels();
     view.resized();
