@@ -162,6 +162,9 @@ describe("language, login feedback and a quiet first visit", { skip }, () => {
       assert.equal(await page.locator("#go").isDisabled(), true);
       assert.equal(await page.locator("#go").textContent(), lang === "en" ? "Please wait..." : "请求中...");
       await page.locator("#passtitle", { hasText: lang === "en" ? "Name:" : "输入姓名:" }).waitFor();
+      await page.fill("#passwd", "   ");
+      await page.click("#go");
+      assert.equal(await page.locator("#passmsg").textContent(), EMPTY[lang], "a name of blanks");
       await page.fill("#passwd", "Reader " + lang);
       await page.press("#passwd", "Enter");
       await page.locator("#passtitle", { hasText: "Email:" }).waitFor();

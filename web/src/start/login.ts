@@ -135,7 +135,8 @@ export class LoginPanel {
       this.sayAtCode((l) => EMPTY[l], true);
       return;
     }
-    if (text.trim() === "") {
+    // A password is taken as typed; a name or address of blanks alone is empty.
+    if ((STEPS[this.step].masked ? text : text.trim()) === "") {
       this.say((l) => EMPTY[l], true);
       return;
     }
