@@ -1,7 +1,7 @@
 // The page's language on every screen (login, list, model view): taken from
 // the browser's languages, switched by the visible control and Alt+L, and
-// remembered; the login panel's messages next to its fields; logout; and a
-// first visit without console errors.
+// remembered; the login panel's messages next to its fields; a lost
+// registration; logout; and a first visit without console errors.
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
@@ -221,14 +221,26 @@ describe("language, login feedback and a quiet first visit", { skip }, () => {
     }
   });
 
-  test("logout returns to the login screen and the browser is no longer registered", async () => {
+  test("a browser whose registration the server lost is told so; logout returns to the login screen", async () => {
     const ctx = await browser.newContext({ locale: "en-US" });
     await ctx.addCookies(await registered.cookies());
     const { page, errors } = await visit("en-US", ctx);
     await page.locator("#history table").waitFor();
+    // The cookies gone (or no longer known to the server): the password step says why it is shown.
+    await ctx.clearCookies();
+    await page.reload();
+    await page.locator("#sharediv").waitFor({ state: "visible" });
+    assert.equal(
+      await page.locator("#passmsg").textContent(),
+      "The server no longer knows this browser's registration. Enter the system password to register again.",
+    );
+    await ctx.addCookies(await registered.cookies());
+    await page.reload();
+    await page.locator("#history table").waitFor();
     await Promise.all([page.waitForEvent("load"), page.click("#logout")]);
     await page.locator("#sharediv").waitFor({ state: "visible" });
     await shownLabels(page, "login", "en");
+    assert.equal(await page.locator("#passmsg").textContent(), "", "a logout was meant");
     assert.equal(await page.locator("#logout").isVisible(), false);
     assert.deepEqual((await ctx.cookies()).map((c) => c.name), []);
     assert.deepEqual(errors, []);

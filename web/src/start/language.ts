@@ -5,15 +5,8 @@ import { el } from "../shared/dom";
 import type { PageBus } from "../shared/events";
 import { LANG_KEY, LANG_TAGS, preferredLanguage, storedLanguage, type LangIndex } from "../shared/lang";
 import type { PageState } from "../shared/page";
+import { readStored, writeStored } from "../shared/storage";
 import { SWITCH_TIP, SWITCH_TO } from "./labels";
-
-function storage(w: Window): Storage | undefined {
-  try {
-    return w.localStorage;
-  } catch {
-    return undefined;
-  }
-}
 
 export class LanguageSwitch {
   /** The control, on every screen: "中文" while English is shown, "English" while Chinese is. */
@@ -25,13 +18,7 @@ export class LanguageSwitch {
     private readonly state: PageState,
   ) {
     const nav = w.navigator;
-    let stored: string | null = null;
-    try {
-      stored = storage(w)?.getItem(LANG_KEY) ?? null;
-    } catch {
-      stored = null;
-    }
-    state.lang = preferredLanguage(nav.languages, nav.language, stored);
+    state.lang = preferredLanguage(nav.languages, nav.language, readStored(LANG_KEY));
     this.button = el("button", { id: "langswitch", type: "button", onclick: () => this.toggle() });
     this.show();
   }
@@ -43,11 +30,7 @@ export class LanguageSwitch {
   /** Relabels what is shown ("setlang"); the choice wins over the browser's from now on. */
   set(lang: LangIndex): void {
     this.state.lang = lang;
-    try {
-      storage(this.w)?.setItem(LANG_KEY, storedLanguage(lang));
-    } catch {
-      // Private windows may refuse storage: the choice then lasts for this page.
-    }
+    writeStored(LANG_KEY, storedLanguage(lang));
     this.show();
     this.bus.post("setlang", lang);
   }

@@ -4,6 +4,7 @@
 import { formOf, type Server } from "../shared/http";
 import { LANG_TAGS, type LangIndex, type Labels } from "../shared/lang";
 import { serverText } from "../shared/servertexts";
+import { readStored, writeStored } from "../shared/storage";
 import type { StartElements } from "./pagedom";
 
 /** Setting the first password needs the code only the server's operator can read. */
@@ -28,6 +29,13 @@ const PASSWORD_CHANGED: Labels = [
   "注册被拒绝：请重新输入本系统的访问密码。",
 ];
 const PENDING: Labels = ["Please wait...", "请求中..."];
+/** Asked for the password although this browser had registered: the server no longer knows its user. */
+const UNKNOWN_USER: Labels = [
+  "The server no longer knows this browser's registration. Enter the system password to register again.",
+  "服务器已不认识此浏览器的注册信息，请输入本系统的访问密码重新注册。",
+];
+/** Set once the list of models has come, so a later refusal can say why; a logout clears it. */
+const REGISTERED_KEY = "registered";
 
 interface Step {
   prompt: Labels;
@@ -95,6 +103,17 @@ export class LoginPanel {
     // Typing again answers the message: it goes once the field changes.
     e.passwd.addEventListener("input", () => this.say(undefined));
     e.code.addEventListener("input", () => this.sayAtCode(undefined));
+  }
+
+  /** The server asks for a login step: a browser it knew before is told why. */
+  needed(step: number): void {
+    const known = step === 1 && readStored(REGISTERED_KEY) !== null;
+    this.showStep(step, known ? (l) => UNKNOWN_USER[l] : undefined);
+  }
+
+  /** The list of models has come: this browser is registered. */
+  static registered(on: boolean): void {
+    writeStored(REGISTERED_KEY, on ? "1" : null);
   }
 
   /** Shows step s with an empty field; `message` says why it is shown again. */
@@ -180,6 +199,7 @@ export class LoginPanel {
           form,
           (r) => {
             if (r.result === 0) {
+              LoginPanel.registered(true);
               this.reload();
               return;
             }

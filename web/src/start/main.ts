@@ -130,12 +130,13 @@ function start(): void {
   // The list comes only to a registered browser: only then can it log out.
   void server.getJson<ModelInfo[]>("/g", (list) => {
     e.logout.style.display = "";
+    LoginPanel.registered(true);
     renderList(list);
   });
 
   const login = new LoginPanel(e, server, reload, lang);
   bus.on("needlogin", (step: number) => {
-    if (!state.modelOpen) login.showStep(step);
+    if (!state.modelOpen) login.needed(step);
   });
   bus.on("setlang", () => {
     relabel();
@@ -144,7 +145,11 @@ function start(): void {
   // The server expires the login cookies (the page cannot read them); the page loaded again asks for the password.
   e.logout.addEventListener("click", () => {
     e.logout.disabled = true;
-    void server.post("/s", formOf([["command", "logout"]]), reload, () => (e.logout.disabled = false));
+    const done = () => {
+      LoginPanel.registered(false);
+      reload();
+    };
+    void server.post("/s", formOf([["command", "logout"]]), done, () => (e.logout.disabled = false));
   });
   bus.on("deletefile", (id: number) => {
     const n = Math.floor(Math.random() * 10000);
