@@ -8,6 +8,7 @@ import { describe, test } from "node:test";
 import ts from "typescript";
 import { preferredLanguage, storedLanguage } from "../src/shared/lang";
 import { serverText } from "../src/shared/servertexts";
+import { plausibleEmail } from "../src/start/login";
 
 const SRC = join(process.env.VANTOREL_WEB_DIR ?? ".", "src");
 
@@ -154,5 +155,25 @@ describe("server texts", () => {
       assert.equal(serverText(c.sent, 0), c.en, c.sent);
       assert.equal(serverText(c.sent, 1), c.zh, c.sent);
     }
+  });
+});
+
+describe("the e-mail check at registration", () => {
+  test("something@something.tld passes; a slip is caught before sending", () => {
+    const cases: [string, boolean][] = [
+      ["ann@example.com", true],
+      ["  ann.lee+models@mail.example.co.uk ", true],
+      ["张三@例子.中国", true],
+      ["ann", false],
+      ["ann@", false],
+      ["@example.com", false],
+      ["ann@example", false],
+      ["ann@example.", false],
+      ["ann@.com", false],
+      ["ann@@example.com", false],
+      ["ann lee@example.com", false],
+      ["ann@exa mple.com", false],
+    ];
+    for (const [text, ok] of cases) assert.equal(plausibleEmail(text), ok, text);
   });
 });

@@ -76,11 +76,11 @@ function build(body: HTMLElement): void {
         el(
           "div",
           { id: "coderow", style: "display:none" },
-          el("div", {}, el("span", { id: "codetitle" }), el("input", { id: "setupcode", type: "text", autocomplete: "off", spellcheck: "false" })),
+          el("div", {}, el("span", { id: "codetitle" }), el("input", { id: "setupcode", type: "text", autocomplete: "off", spellcheck: "false", "aria-describedby": "codemsg" })),
           el("div", { id: "codemsg", className: "fieldmsg", role: "alert" }),
           el("div", { id: "codehint" }),
         ),
-        el("div", {}, el("span", { id: "passtitle" }), el("input", { id: "passwd", type: "password" }), el("button", { id: "go", type: "button" })),
+        el("div", {}, el("span", { id: "passtitle" }), el("input", { id: "passwd", type: "password", "aria-describedby": "passmsg" }), el("button", { id: "go", type: "button" })),
         el("div", { id: "passmsg", className: "fieldmsg", role: "alert" }),
       ),
       labelled("div", "warn", { id: "warn", style: "display:none" }),
