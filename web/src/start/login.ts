@@ -92,6 +92,7 @@ export class LoginPanel {
     private readonly lang: () => LangIndex = () => 0,
   ) {
     e.go.addEventListener("click", () => this.submit());
+    e.logout.addEventListener("click", () => this.logout());
     e.passwd.addEventListener("keyup", (ev) => {
       if (ev.key === "Enter" || ev.keyCode === 13) this.submit();
     });
@@ -111,9 +112,20 @@ export class LoginPanel {
     this.showStep(step, known ? (l) => UNKNOWN_USER[l] : undefined);
   }
 
-  /** The list of models has come: this browser is registered. */
-  static registered(on: boolean): void {
-    writeStored(REGISTERED_KEY, on ? "1" : null);
+  /** The list of models has come, which only a registered browser gets: it may log out. */
+  listed(): void {
+    writeStored(REGISTERED_KEY, "1");
+    this.e.logout.style.display = "";
+  }
+
+  /** The server expires the login cookies (the page cannot touch them); the page loaded again asks for the password. */
+  private logout(): void {
+    this.e.logout.disabled = true;
+    const done = () => {
+      writeStored(REGISTERED_KEY, null);
+      this.reload();
+    };
+    void this.server.post("/s", formOf([["command", "logout"]]), done, () => (this.e.logout.disabled = false));
   }
 
   /** Shows step s with an empty field; `message` says why it is shown again. */
@@ -199,7 +211,7 @@ export class LoginPanel {
           form,
           (r) => {
             if (r.result === 0) {
-              LoginPanel.registered(true);
+              writeStored(REGISTERED_KEY, "1");
               this.reload();
               return;
             }

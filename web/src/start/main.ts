@@ -127,29 +127,17 @@ function start(): void {
       msgbox.show(MODEL_NOT_FOUND[state.lang]);
     }
   };
-  // The list comes only to a registered browser: only then can it log out.
+  const login = new LoginPanel(e, server, reload, lang);
   void server.getJson<ModelInfo[]>("/g", (list) => {
-    e.logout.style.display = "";
-    LoginPanel.registered(true);
+    login.listed();
     renderList(list);
   });
-
-  const login = new LoginPanel(e, server, reload, lang);
   bus.on("needlogin", (step: number) => {
     if (!state.modelOpen) login.needed(step);
   });
   bus.on("setlang", () => {
     relabel();
     if (e.sharediv.style.display !== "none") login.relabel();
-  });
-  // The server expires the login cookies (the page cannot read them); the page loaded again asks for the password.
-  e.logout.addEventListener("click", () => {
-    e.logout.disabled = true;
-    const done = () => {
-      LoginPanel.registered(false);
-      reload();
-    };
-    void server.post("/s", formOf([["command", "logout"]]), done, () => (e.logout.disabled = false));
   });
   bus.on("deletefile", (id: number) => {
     const n = Math.floor(Math.random() * 10000);
