@@ -24,6 +24,7 @@ set(VANTOREL_ASSETS
   "resource/jq.js" "${VANTOREL_JQ_JS}"
   "resource/dm.js" "${VANTOREL_DM_JS}"
   "resource/ex.js" "${VANTOREL_EX_JS}"
+  "resource/favicon.ico" "${VANTOREL_WEB_STATIC}/favicon.ico"
   "resource/apple-touch-icon.png" "${VANTOREL_WEB_STATIC}/apple-touch-icon.png"
   "resource/apple-touch-icon-precomposed.png" "${VANTOREL_WEB_STATIC}/apple-touch-icon.png"
   "resource/apple-touch-icon72${_x}72.png" "${VANTOREL_WEB_STATIC}/apple-touch-icon72x72.png"

@@ -2,6 +2,9 @@
 """Draws the web client's pictures: tree-view and toolbar icons (GIF, one
 animated), the shortcut marker (JPEG) and the home-screen icons (PNG).
 
+The browser tab's icon (favicon.ico) holds the same picture at 16 and 32
+pixels, each entry a PNG, which every current browser reads.
+
 Only the standard library is used, so the pictures can be redrawn on any
 machine: the GIF, PNG and baseline JPEG writers are small and local.
 Run it from anywhere; it writes into web/static/.
@@ -520,6 +523,18 @@ def touch_icon(u, v):
     return field + (255,)
 
 
+def ico_bytes(images):
+    """An icon file whose entries are PNG images, given as (size, png bytes)."""
+    head = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries, bodies = b"", b""
+    for size, png in images:
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(png), offset)
+        bodies += png
+        offset += len(png)
+    return head + entries + bodies
+
+
 def write(name, data):
     path = os.path.join(OUT, name)
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -553,6 +568,7 @@ def main():
     for size in (57, 72, 114):
         name = "apple-touch-icon.png" if size == 57 else f"apple-touch-icon{size}x{size}.png"
         write(name, png_bytes(size, size, supersample(size, touch_icon)))
+    write("favicon.ico", ico_bytes([(size, png_bytes(size, size, supersample(size, touch_icon))) for size in (16, 32)]))
 
 
 if __name__ == "__main__":

@@ -26,17 +26,26 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
+std::string cookieLine(std::string_view name, std::string_view value, std::chrono::system_clock::time_point expires,
+                       int maxAge) {
+  std::string out;
+  out.append(name).append("=").append(value);
+  out += "; Expires=" + rfc1123(expires);
+  out += "; Max-Age=" + std::to_string(maxAge);
+  out += "; Path=/";
+  out += "; HttpOnly; SameSite=Lax";
+  return out;
+}
+
 }  // namespace
 
 std::string CookieHeaderValue(std::string_view name, std::string_view value,
                               std::chrono::system_clock::time_point now) {
-  std::string out;
-  out.append(name).append("=").append(value);
-  out += "; Expires=" + rfc1123(now + std::chrono::seconds(kCookieMaxAge));
-  out += "; Max-Age=" + std::to_string(kCookieMaxAge);
-  out += "; Path=/";
-  out += "; HttpOnly; SameSite=Lax";
-  return out;
+  return cookieLine(name, value, now + std::chrono::seconds(kCookieMaxAge), kCookieMaxAge);
+}
+
+void ExpireCookie(httplib::Response& res, std::string_view name) {
+  res.headers.emplace("Set-Cookie", cookieLine(name, "", std::chrono::system_clock::time_point{}, 0));
 }
 
 void SetCookie(httplib::Response& res, std::string_view name, std::string_view value) {

@@ -21,6 +21,10 @@ std::string CookieHeaderValue(std::string_view name, std::string_view value,
 // Adds one Set-Cookie header for `name`=`value`, expiring a year from now.
 void SetCookie(httplib::Response& res, std::string_view name, std::string_view value);
 
+// Adds a Set-Cookie header that makes the browser drop `name` at once: an
+// empty value that expired at the epoch, with the same path and flags.
+void ExpireCookie(httplib::Response& res, std::string_view name);
+
 // The value of the request's cookie `name`; empty when absent.
 std::string GetCookie(const httplib::Request& req, std::string_view name);
 

@@ -22,6 +22,12 @@ bool prefersChinese(const std::string& acceptLanguage) {
 }  // namespace
 
 void SController::Post(Context& c) {
+  // Leaving needs no password: the browser only forgets its own cookies.
+  if (FormValue(c.req, "command") == "logout") {
+    ExpireCookie(c.res, "userid");
+    ExpireCookie(c.res, "userkey");
+    return WriteText(c.res, "{\"result\":0}");
+  }
   SystemRequest req{FormValue(c.req, "command"), FormValue(c.req, "passwd"), FormValue(c.req, "user"),
                     FormValue(c.req, "email"), FormValue(c.req, "code"),
                     prefersChinese(c.req.get_header_value("Accept-Language"))};

@@ -54,6 +54,7 @@ TEST(Assets, EveryEntryHasItsKindAndSize) {
       {"resource/jq.js", "text/plain; charset=utf-8", {}},
       {"resource/dm.js", "text/plain; charset=utf-8", {}},
       {"resource/ex.js", "text/plain; charset=utf-8", {}},
+      {"resource/favicon.ico", "image/x-icon", {}},
       {"resource/apple-touch-icon.png", "image/png", {57, 57}},
       {"resource/apple-touch-icon-precomposed.png", "image/png", {57, 57}},
       {"resource/apple-touch-icon72" + x + "72.png", "image/png", {72, 72}},
@@ -81,8 +82,8 @@ TEST(Assets, EveryEntryHasItsKindAndSize) {
   };
   std::set<std::string_view> names;
   for (const auto& a : EmbeddedAssets()) names.insert(a.name);
-  EXPECT_EQ(names.size(), 28u);
-  EXPECT_EQ(EmbeddedAssets().size(), 28u);
+  EXPECT_EQ(names.size(), 29u);
+  EXPECT_EQ(EmbeddedAssets().size(), 29u);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_TRUE(names.count(c.name));

@@ -51,11 +51,13 @@ httplib::Server* Routes::server_ = nullptr;
 std::thread* Routes::thread_ = nullptr;
 int Routes::port_ = 0;
 
-std::string page() {
+std::string asset(const std::string& name) {
   std::string bytes;
-  EXPECT_EQ(Asset("resource/index.html", bytes), "");
+  EXPECT_EQ(Asset(name, bytes), "");
   return bytes;
 }
+
+std::string page() { return asset("resource/index.html"); }
 
 TEST_F(Routes, EachRequestGetsItsAnswer) {
   const std::string notAllowed = "Method Not Allowed\n";
@@ -70,6 +72,7 @@ TEST_F(Routes, EachRequestGetsItsAnswer) {
       {"GET", "/", 200, page()},
       {"GET", "/g/", 200, page()},
       {"GET", "/S", 200, page()},
+      {"GET", "/favicon.ico", 200, asset("resource/favicon.ico")},
       {"GET", "/s", 405, notAllowed},
       {"POST", "/", 405, notAllowed},
       // The login filter answers ahead of the handler and ahead of 405:

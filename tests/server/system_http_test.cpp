@@ -82,6 +82,34 @@ TEST(SystemCommands, TheFirstVisitFromSetToLogin) {
   }
 }
 
+TEST(SystemCommands, LogoutExpiresBothCookies) {
+  ServerProcess srv;
+  ASSERT_TRUE(srv.Start());
+  // Before and after a password is set, with or without cookies: the answer is the same.
+  for (bool registered : {false, true}) {
+    SCOPED_TRACE(registered ? "registered" : "before set");
+    std::string cookies;
+    if (registered) {
+      post(srv, {{"command", "set"}, {"passwd", "pw"}, {"code", srv.SetupCode()}});
+      cookies = join(SetCookies(post(srv, {{"command", "login"}, {"passwd", "pw"}, {"user", "u"}, {"email", "e@x.org"}})));
+      ASSERT_EQ(getG(srv, cookies)->status, 200);
+    }
+    auto cli = srv.Client();
+    if (!cookies.empty()) cli.set_default_headers({{"Cookie", cookies}});
+    auto res = cli.Post("/s", httplib::Params{{"command", "logout"}});
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->body, R"({"result":0})");
+    ASSERT_EQ(res->get_header_value_count("Set-Cookie"), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+      std::string line = res->get_header_value("Set-Cookie", i);
+      EXPECT_TRUE(line.starts_with(i == 0 ? "userid=;" : "userkey=;")) << line;
+      EXPECT_NE(line.find("; Expires=Thu, 01 Jan 1970 00:00:00 UTC; Max-Age=0; Path=/; HttpOnly"), std::string::npos)
+          << line;
+    }
+  }
+}
+
 TEST(SystemCommands, NamesAreStoredFormEncodedAndUnique) {
   ServerProcess srv;
   ASSERT_TRUE(srv.Start());

@@ -93,13 +93,12 @@ describe("web client against the real server", { skip }, () => {
   test("the first visitor enters the setup code and the system password, then registers", async () => {
     const { page, errors } = await open();
     await page.locator("#sharediv").waitFor({ state: "visible" });
-    assert.equal(await page.locator("#infotitle").textContent(), "系统初始化，请设置本系统的访问密码(以后其他用户访问本系统均输入此密码)");
+    assert.equal(await page.locator("#infotitle").textContent(), "System setup: set the access password of this system (everyone else enters it on their first visit)");
     assert.equal(await page.locator("#passwd").getAttribute("type"), "password");
     assert.equal(await page.locator("#codetitle").textContent(), "Setup code:");
     assert.match((await page.locator("#codehint").textContent()) ?? "", /conf\/setup-code/);
     await page.click("#go");
-    assert.equal(await page.locator("#msgbox .msgtext").textContent(), "输入不能为空!");
-    await page.click("#msgbox .msgok");
+    assert.equal(await page.locator("#codemsg").textContent(), "This field must not be empty.");
     // The code as the server printed it, read off its output.
     const printed = /^setup code: (\S+) /m.exec(server!.output())?.[1];
     assert.ok(printed, server!.output());
@@ -108,19 +107,18 @@ describe("web client against the real server", { skip }, () => {
     await page.fill("#setupcode", "WRONG-CODE");
     await page.fill("#passwd", "s3cret");
     await page.click("#go");
-    await page.locator("#msgbox .msgtext", { hasText: "Wrong setup code" }).waitFor();
-    await page.click("#msgbox .msgok");
+    await page.locator("#codemsg", { hasText: "Wrong setup code" }).waitFor();
     assert.equal(await page.locator("#passwd").inputValue(), "s3cret");
     assert.equal(await page.locator("#coderow").isVisible(), true);
     await page.fill("#setupcode", printed.toLowerCase());
     await page.click("#go");
-    await page.locator("#infotitle", { hasText: "请设置您的姓名" }).waitFor();
+    await page.locator("#infotitle", { hasText: "Please enter your name" }).waitFor();
     assert.equal(await page.locator("#passwd").getAttribute("type"), "text");
     assert.equal(await page.locator("#coderow").isVisible(), false);
     await page.fill("#passwd", "Ann Lee");
     await page.press("#passwd", "Enter");
     await page.locator("#passtitle", { hasText: "Email:" }).waitFor();
-    assert.equal(await page.locator("#go").textContent(), "进入系统");
+    assert.equal(await page.locator("#go").textContent(), "Enter");
     await page.fill("#passwd", "ann@example.com");
     await Promise.all([page.waitForEvent("load"), page.click("#go")]);
     await page.locator("#history table").waitFor();
@@ -228,7 +226,7 @@ describe("web client against the real server", { skip }, () => {
     assert.equal(await bad.locator("td.act").textContent(), "删除\u00a0\u00a0历史");
     await bad.locator("td").nth(1).click();
     await v.page.waitForTimeout(200);
-    assert.deepEqual(v.dialogs, [{ type: "alert", message: "处理失败" }]);
+    assert.deepEqual(v.dialogs, [{ type: "alert", message: "Processing failed" }]);
     await v.page.close();
   });
 
@@ -238,7 +236,7 @@ describe("web client against the real server", { skip }, () => {
     const dialog = w.page.locator(".dialog");
     await dialog.locator("table.hist tr").nth(1).waitFor();
     const cells = await dialog.locator("table.hist tr").nth(1).locator("td").allTextContents();
-    assert.deepEqual(cells.slice(0, 5), ["1", "Ann Lee", "1.0", MODEL.split("/").pop(), "处理成功"]);
+    assert.deepEqual(cells.slice(0, 5), ["1", "Ann Lee", "1.0", MODEL.split("/").pop(), "Converted"]);
     const href = await dialog.locator("table.hist a").first().getAttribute("href");
     assert.equal(await dialog.locator("table.hist a").first().getAttribute("target"), "_blank");
     const download = await context.request.get(url() + href);
@@ -250,6 +248,7 @@ describe("web client against the real server", { skip }, () => {
     await w.page.keyboard.press("Alt+KeyL");
     await w.page.locator(".dialog table.hist th", { hasText: "序号" }).waitFor();
     assert.equal(await w.page.locator(".dtitle").textContent(), "历史");
+    assert.equal(await dialog.locator("table.hist tr").nth(1).locator("td").nth(4).textContent(), "处理成功");
     await w.page.keyboard.press("Alt+KeyL");
     await w.page.locator(".dialog table.hist th", { hasText: "No" }).waitFor();
     await w.page.keyboard.press("Escape");
@@ -281,19 +280,19 @@ describe("web client against the real server", { skip }, () => {
     w.answer = () => "not the number";
     await row(w.page, "Broken").locator("td.act span", { hasText: "删除" }).click();
     await w.page.waitForTimeout(300);
-    assert.equal(w.dialogs.at(-1)?.message, "验证失败，本次删除操作取消");
+    assert.equal(w.dialogs.at(-1)?.message, "The number did not match; nothing was deleted");
     assert.equal(await row(w.page, "Broken").count(), 1);
 
-    w.answer = (m) => /请输入数字 (\d+) 确认/.exec(m)?.[1] ?? null;
+    w.answer = (m) => /Type the number (\d+) to confirm/.exec(m)?.[1] ?? null;
     await row(w.page, "Broken").locator("td.act span", { hasText: "删除" }).click();
     await row(w.page, "Broken").waitFor({ state: "detached" });
-    assert.match(w.dialogs.at(-1)!.message, /^本操作不可恢复，请输入数字 \d+ 确认$/);
+    assert.match(w.dialogs.at(-1)!.message, /^This cannot be undone\. Type the number \d+ to confirm$/);
     assert.equal(await row(w.page, "Corpus model").count(), 1);
     await w.page.close();
   });
 
   test("a browser without cookies gets the login panel at step 1", async () => {
-    const other = await browser.newContext({ locale: "en-US" });
+    const other = await browser.newContext({ locale: "zh-CN" });
     try {
       const w = await open(other);
       await w.page.locator("#sharediv").waitFor({ state: "visible" });
@@ -302,7 +301,7 @@ describe("web client against the real server", { skip }, () => {
       await w.page.fill("#passwd", "wrong");
       await w.page.click("#go");
       // The panel ignores clicks while a request is out; wait for the refusal.
-      await w.page.waitForFunction(() => document.querySelector("#go")?.textContent !== "请求中...");
+      await w.page.locator("#passmsg", { hasText: "密码不正确" }).waitFor();
       assert.equal(await w.page.locator("#passtitle").textContent(), "输入密码:"); // still step 1
       await w.page.fill("#passwd", "s3cret");
       await w.page.click("#go");

@@ -194,6 +194,7 @@ describe("comparing two versions", { skip }, () => {
     const message = (await w.page.locator("#msgbox .msgtext").textContent()) ?? "";
     assert.notEqual(message, "");
     assert.doesNotMatch(message, /could not be compared/, "the server's own message");
+    assert.equal(message, "The version was not found", "the server's text in the page's language");
     const s = await shown(w.page);
     assert.equal(s.list, false);
     assert.ok(Object.values(s.marks).every((c) => c === ""));

@@ -205,7 +205,7 @@ describe("links and Back/Forward inside a model", { skip }, () => {
     await page.goto(link);
     await page.locator("#sharediv").waitFor({ state: "visible" });
     // The panel's steps: the system password, the name, the e-mail address.
-    for (const [label, text] of [["输入密码:", PASSWORD], ["输入姓名:", "Link Follower"], ["Email:", "follower@example.com"]]) {
+    for (const [label, text] of [["Password:", PASSWORD], ["Name:", "Link Follower"], ["Email:", "follower@example.com"]]) {
       await page.locator("#passtitle", { hasText: label }).waitFor();
       await page.fill("#passwd", text);
       await page.click("#go");

@@ -130,8 +130,9 @@ describe("older versions of a model", { skip }, () => {
     const w = await watchedPage(context, `${url()}/#m=${modelId}&v=99`);
     const { page } = w;
     // The message box may first say that the page's second script is on its way.
-    await page.locator("#msgbox .msgtext", { hasText: "没找到对应的版本" }).waitFor();
-    assert.equal(await page.locator("#msgbox .msgtext").textContent(), "没找到对应的版本");
+    // The server's text ("没找到对应的版本") reads in the page's language.
+    await page.locator("#msgbox .msgtext", { hasText: "The version was not found" }).waitFor();
+    assert.equal(await page.locator("#msgbox .msgtext").textContent(), "The version was not found");
     await modelLoaded(page);
     assert.deepEqual(w.errors.filter((e) => !e.startsWith("404 ")), []);
     await page.close();

@@ -99,12 +99,12 @@ describe("zoomed out", () => {
 
 describe("table symbols", () => {
   const pkgShortcut = block(3, records(rec.shortcut(60, 999, fields({ 0: "Remote", 1: "REMOTE" }))));
-  function titles(obj: number, flags = 0) {
+  function titles(obj: number, flags = 0, lang: 0 | 1 = 0) {
     const { store, content } = decodeDiagrams([
       paragraph0(1, styles(flags), rootPackage(), tables(table(20, "Local", [["C0", 0]])), pkgShortcut, diagramBlock(5, box(12, { id: 1, obj, x: 0, y: 0, w: 200, h: 100, option: 2 }), END)),
     ]);
     const { ctx, calls } = fakeContext();
-    drawTableOrView(new Pen(ctx, 1), env(store), content(5).objects[1]!, false);
+    drawTableOrView(new Pen(ctx, 1), { ...env(store), lang: () => lang }, content(5).objects[1]!, false);
     return { t: texts(calls), calls };
   }
   test("a table shows its title, then the column values", () => {
@@ -117,6 +117,10 @@ describe("table symbols", () => {
   });
   test("no table at all: unknown", () => {
     assert.deepEqual(titles(77).t, ["unknown"]);
+  });
+  test("the texts the drawing adds are in the page's language", () => {
+    assert.deepEqual(titles(60, 0, 1).t, ["Remote(非本地)"]);
+    assert.deepEqual(titles(77, 0, 1).t, ["未知"]);
   });
   test("name only: the title broken to the width and centred as a block", () => {
     const long = "A_very_long_table_name_that_wraps";

@@ -172,7 +172,7 @@ group("count nodes open to their objects", () => {
     const { nodes } = buildTree(store, 0);
     const count = nodes.find((n) => n.label === "Inheritances(1)")!;
     assert.deepEqual(expandCount(store, nodes, count).map((n) => n.label), ["KINDS"]);
-    const links = nodes.find((n) => n.label === "InheritLinks(3)")!;
+    const links = nodes.find((n) => n.label === "Inheritance links(3)")!;
     assert.deepEqual(expandCount(store, nodes, links).map((n) => n.label), ["KINDS → CLIENT", "KINDS → PERSON", "KINDS → CLIENT"]);
   });
 });

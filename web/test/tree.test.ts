@@ -50,7 +50,7 @@ describe("building the model tree", () => {
       [8, 7, "sales", { kind: "diagram", diagramId: 0x12 }],
       [9, 7, "Entities(1)", { kind: "list", list: 2, packageId: 2 }],
       [10, 0, "Entities(3)", { kind: "list", list: 2, packageId: 1 }],
-      [11, 0, "RelationShips(2)", { kind: "list", list: 3, packageId: 1 }],
+      [11, 0, "Relationships(2)", { kind: "list", list: 3, packageId: 1 }],
     ]);
     assert.deepEqual([...diagramNodes], [
       [0x11, 1],

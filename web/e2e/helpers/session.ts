@@ -84,12 +84,12 @@ export interface Watched {
 export async function watchedPage(context: BrowserContext, address: string): Promise<Watched> {
   const page = await context.newPage();
   const w: Watched = { page, errors: [] };
-  // Failed loads are told by their address; the browser asks for a favicon the server need not have.
+  // Failed loads are told by their address.
   page.on("console", (m) => {
     if (m.type() === "error" && !m.text().startsWith("Failed to load resource")) w.errors.push(m.text());
   });
   page.on("response", (r) => {
-    if (r.status() >= 400 && !r.url().endsWith("/favicon.ico")) w.errors.push(`${r.status()} ${r.url()}`);
+    if (r.status() >= 400) w.errors.push(`${r.status()} ${r.url()}`);
   });
   page.on("pageerror", (e) => w.errors.push(String(e)));
   page.on("dialog", (d) => void d.accept());

@@ -10,6 +10,7 @@ import type { Navigator } from "../model/navigator";
 import { formatAddress, type Address, type ObjectName } from "../shared/address";
 import { el } from "../shared/dom";
 import { query, refusalMessage } from "../shared/http";
+import { serverText } from "../shared/servertexts";
 import { langOf, type ViewContext } from "../dialogs/context";
 import { MEMBER_OWNER, marksOf, readComparison, StorePaths, type Change, type Comparison, type Mark } from "./changes";
 import { ChangeDialog } from "./dialog";
@@ -115,7 +116,11 @@ export class Comparer {
         if (result) this.take(result);
         else msgbox.show(COMPARE_FAILED[langOf(this.ctx)] + 200);
       },
-      (status, body) => msgbox.show(refusalMessage(body) ?? COMPARE_FAILED[langOf(this.ctx)] + status),
+      (status, body) => {
+        const refused = refusalMessage(body);
+        const lang = langOf(this.ctx);
+        msgbox.show(refused !== undefined ? serverText(refused, lang) : COMPARE_FAILED[lang] + status);
+      },
     );
   }
 

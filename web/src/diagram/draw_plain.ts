@@ -2,6 +2,7 @@
 // symbols and inheritance symbols.
 import { fontFor, ROLES } from "../decode";
 import { fillWith, shortcutMark, strokeWith } from "./boxparts";
+import type { Labels } from "../shared/lang";
 import type { DrawEnv } from "./env";
 import { picture } from "./images";
 import type { Pen } from "./pen";
@@ -14,7 +15,7 @@ import { write } from "./write";
 export const PACKAGE_COMMENT_LINE = 2;
 export const PROCEDURE_STEREOTYPE = 1;
 export const PROCEDURE_OWNER = 4;
-export const DIAGRAM_UNKNOWN = "Diagram Info unknown";
+export const DIAGRAM_UNKNOWN: Labels = ["Diagram Info unknown", "图信息未知"];
 /** A diagram symbol looks a missing diagram up again at most this often. */
 export const DIAGRAM_RETRIES = 9;
 
@@ -88,7 +89,7 @@ export function drawDiagramSymbol(pen: Pen, env: DrawEnv, s: ObjectSymbol): void
   if (viaShortcut(s)) shortcutMark(pen, s);
   const f = fontFor(s.sfs, ROLES.title);
   const base = s.y + s.h + Math.ceil(1.2 * sizeOf(f));
-  let text = DIAGRAM_UNKNOWN;
+  let text = DIAGRAM_UNKNOWN[env.lang()];
   if (o?.kind === "diagram") {
     text = env.store.displayChoice === 1 ? plain(o.code) : plain(o.name) + synonymSuffix(s);
   } else if (s.ref?.kind === "shortcut" && s.retries < DIAGRAM_RETRIES) {

@@ -3,6 +3,7 @@
 // name alone shows the title broken over the box.
 import { columnValue, fontFor, ROLES, type FontStyle, type Table, type View } from "../decode";
 import { clipRect, fillWith, moreMark, separator, shortcutMark, strokeWith } from "./boxparts";
+import type { Labels } from "../shared/lang";
 import type { DrawEnv } from "./env";
 import type { Pen } from "./pen";
 import { shownObject, symbolTitle, viaShortcut } from "./symtext";
@@ -12,14 +13,15 @@ import { plain, stereotypeOf, titleOf } from "./titles";
 import type { ObjectSymbol } from "./types";
 import { useFont, write } from "./write";
 
-export const NOT_LOCAL = "(Not local)";
-export const UNKNOWN = "unknown";
+/** A shortcut's table from another model, and a symbol whose table is missing. */
+export const NOT_LOCAL: Labels = ["(Not local)", "(非本地)"];
+export const UNKNOWN: Labels = ["unknown", "未知"];
 
 /** Title of a table symbol, also when its table is not in the store. */
 export function tableTitle(env: DrawEnv, s: ObjectSymbol, t: Table | View | undefined, flags: number): string {
   if (t) return symbolTitle(env.store, s, t, (flags & TABLE_OWNER) !== 0);
-  if (s.ref?.kind === "shortcut") return titleOf(env.store, s.ref) + NOT_LOCAL;
-  return UNKNOWN;
+  if (s.ref?.kind === "shortcut") return titleOf(env.store, s.ref) + NOT_LOCAL[env.lang()];
+  return UNKNOWN[env.lang()];
 }
 
 function stereotypeLine(pen: Pen, s: ObjectSymbol, o: Table | View, flags: number, step: (f?: FontStyle) => number): number {

@@ -1,6 +1,7 @@
 // The diagram view in the model view: reads the diagram records, shows
 // diagrams on "sdgm", and gives the page showDiagram.
 import type { Decoder, ModelStore } from "../decode";
+import type { Labels } from "../shared/lang";
 import { IMAGE_DIR, type PageContext } from "../shared/page";
 import { addDiagramStyle } from "./css";
 import { dropPictures } from "./draw_object";
@@ -18,7 +19,7 @@ export { CanvasView } from "./view";
 export { contentOf } from "./types";
 export type { ObjectSymbol, LinkSymbol, FreeRegion, FreeLine, DiagramContent } from "./types";
 
-export const NOT_LOADED = "the diagram has not been loaded, please wait a moment";
+export const NOT_LOADED: Labels = ["the diagram has not been loaded, please wait a moment", "该图尚未加载，请稍候"];
 
 /** Panel sizes from the window, for Firefox, which does not stretch them by the style sheet. */
 function sizePanels(): void {
@@ -77,6 +78,8 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
     view.show(id, symbolId);
     bus.send("viewchange");
   });
+  // Symbols carry texts of the page's language: column values, a shortcut's "(Not local)".
+  bus.on("setlang", () => view.refresh());
   bus.on("resized", () => {
     if (isFirefox) sizePanels();
     view.resized();
@@ -85,7 +88,7 @@ export function installDiagramView(page: PageContext, store: ModelStore, decoder
   const showDiagram = (id: number) => {
     const d = store.diagram(id);
     if (d?.loaded) bus.post("sdgm", id);
-    else page.msgbox.show(NOT_LOADED);
+    else page.msgbox.show(NOT_LOADED[page.state.lang]);
   };
   return { view, showDiagram };
 }

@@ -4,6 +4,7 @@
 import type { PageBus } from "../shared/events";
 import { el } from "../shared/dom";
 import type { Labels, LangIndex } from "../shared/lang";
+import { readStored, writeStored } from "../shared/storage";
 import type { CanvasView } from "./view";
 
 export const TIPS: { [k: string]: Labels } = {
@@ -53,23 +54,6 @@ export const HELP_TITLE: Labels = ["Diagram keys and mouse", "图的按键与鼠
 /** Where the thumbnail's closed state is kept in local storage. */
 export const THUMB_KEY = "dgThumbClosed";
 
-function stored(key: string): string | null {
-  try {
-    return localStorage.getItem(key);
-  } catch {
-    return null;
-  }
-}
-
-function store(key: string, value: string | null): void {
-  try {
-    if (value === null) localStorage.removeItem(key);
-    else localStorage.setItem(key, value);
-  } catch {
-    /* private mode: the choice lasts for the page only */
-  }
-}
-
 /** "37 %": whole per cent, one decimal under 10 %. */
 export function zoomText(z: number): string {
   const p = z * 100;
@@ -108,10 +92,10 @@ export function installToolbar(view: CanvasView, bus: PageBus, lang: () => LangI
   const helpTitle = el("div", { className: "dghelptitle" });
   const help = el("div", { className: "dghelp", style: "display:none" }, el("button", { type: "button", className: "dghelpclose", text: "×", onclick: () => toggleHelp() }), helpTitle, helpBody);
 
-  let closed = stored(THUMB_KEY) === "1";
+  let closed = readStored(THUMB_KEY) === "1";
   const thumbToggle = button("dgthumbtoggle", "", () => {
     closed = !closed;
-    store(THUMB_KEY, closed ? "1" : null);
+    writeStored(THUMB_KEY, closed ? "1" : null);
     view.setThumbnailOpen(!closed);
     relabel();
   });

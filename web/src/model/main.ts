@@ -3,6 +3,7 @@
 import { Decoder, ModelStore } from "../decode";
 import type { Labels } from "../shared/lang";
 import { offerFunctions, offerHandle, withPage, type PageContext } from "../shared/page";
+import { serverText } from "../shared/servertexts";
 import { installDiagramView } from "../diagram";
 import { installDialogs } from "../dialogs/install";
 import { installCompare } from "../compare/install";
@@ -56,7 +57,7 @@ function start(ctx: PageContext): void {
       }
     },
     badStart: (text) => report(JSON.stringify(text.slice(0, 16))),
-    refused: (message) => ctx.msgbox.show(message),
+    refused: (message) => ctx.msgbox.show(serverText(message, ctx.state.lang)),
     delay: (ms, fn) => void setTimeout(fn, ms),
   });
 }

@@ -136,7 +136,7 @@ export class SearchDialog extends Dialog {
     // The same keyword typed again asks again.
     this.shownKey = undefined;
     this.shownEntry = undefined;
-    this.ctx.page.msgbox.show(SEARCH_ERROR + status, () => this.hide());
+    this.ctx.page.msgbox.show(SEARCH_ERROR[langOf(this.ctx)] + status, () => this.hide());
   }
 
   private searching(): void {
@@ -180,7 +180,7 @@ export class SearchDialog extends Dialog {
 
   onKey(e: KeyboardEvent): boolean {
     if (this.pending) {
-      this.ctx.page.msgbox.show(SEARCHING);
+      this.ctx.page.msgbox.show(SEARCHING[langOf(this.ctx)]);
       return true;
     }
     if (e.keyCode === KEY_ESC) {

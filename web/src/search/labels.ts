@@ -12,11 +12,11 @@ export const TABLE_GROUP: Labels<readonly string[]> = [
   ["快捷键", "表格CODE", "表格说明", "字段CODE", "字段说明", "所在视图"],
 ];
 
-export const PLACEHOLDER = "search.. key:f/shift+f";
-export const PLACEHOLDER_EMPTY = "input key word";
-export const NOT_LOADED = "The function is not available until the data has been loaded.";
-export const SEARCHING = "searching......";
-export const SEARCH_ERROR = "Search Error:";
+export const PLACEHOLDER: Labels = ["search.. key:f/shift+f", "搜索.. 快捷键:f/shift+f"];
+export const PLACEHOLDER_EMPTY: Labels = ["input key word", "请输入关键字"];
+export const NOT_LOADED: Labels = ["The function is not available until the data has been loaded.", "数据加载完成之前此功能不可用。"];
+export const SEARCHING: Labels = ["searching......", "正在搜索......"];
+export const SEARCH_ERROR: Labels = ["Search Error:", "搜索出错:"];
 
 /** The groups of views and procedures, and the column that says where the keyword was found. */
 export const VIEW_GROUP: Labels<readonly string[]> = [

@@ -2,7 +2,7 @@
 import { addSheet } from "../dialogs/sheet";
 
 const CSS = `
-#topmenu{left:140px;right:10px;top:0;height:35px}
+#topmenu{left:140px;right:70px;top:0;height:35px}
 #topmenu input{position:absolute;right:0;top:6px;width:260px;height:20px;border:1px solid #ccc;border-radius:3px;padding:0 6px}
 #topmenu button.sqlchoice{position:absolute;right:282px;top:6px;height:22px;line-height:20px;padding:0 4px;font-size:12px;color:#e8edff;white-space:nowrap;cursor:pointer;background:none;border:0}
 #topmenu button.sqlchoice::before{content:"";display:inline-block;box-sizing:border-box;width:12px;height:12px;margin-right:4px;vertical-align:-2px;border:1px solid #fff;border-radius:2px;background:transparent}

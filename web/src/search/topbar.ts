@@ -23,7 +23,6 @@ export class SearchBar {
   ) {
     this.input = document.createElement("input");
     this.input.type = "text";
-    this.input.placeholder = PLACEHOLDER;
     this.input.autocomplete = "off";
     this.area = document.createElement("div");
     this.area.id = "topmenu";
@@ -59,7 +58,11 @@ export class SearchBar {
     const lang = langOf(this.ctx);
     this.sqlChoice.textContent = SQL_CHOICE[lang];
     this.sqlChoice.title = SQL_CHOICE_TIP[lang];
+    this.input.placeholder = (this.askedForKeyword ? PLACEHOLDER_EMPTY : PLACEHOLDER)[lang];
   }
+
+  /** Enter was pressed in the empty input with no keyword to repeat: the placeholder asks for one. */
+  private askedForKeyword = false;
 
   get visible(): boolean {
     return this.area.style.display !== "none" && this.area.isConnected;
@@ -87,13 +90,14 @@ export class SearchBar {
   private enter(): void {
     const page = this.ctx.page;
     if (page.state.loading) {
-      page.msgbox.show(NOT_LOADED);
+      page.msgbox.show(NOT_LOADED[langOf(this.ctx)]);
       return;
     }
     if (this.input.value === "") {
       const last = this.dialog.lastKeyword;
       if (last === undefined) {
-        this.input.placeholder = PLACEHOLDER_EMPTY;
+        this.askedForKeyword = true;
+        this.relabel();
         return;
       }
       this.input.value = last;

@@ -48,6 +48,13 @@ div{position:absolute}
 #leftc{left:0;top:35px;bottom:0;width:200px;border-right:1px solid #ccc;overflow:auto}
 #rightc{left:202px;top:35px;right:0;bottom:0;overflow:hidden}
 .sqlkey{color:green;font-style:italic}
+#langswitch{position:absolute;right:6px;top:6px;z-index:60;height:24px;padding:0 6px;font-size:12px;color:#fff;background:#5577FF;border:1px solid #fff;border-radius:3px;cursor:pointer}
+#index>#account{position:absolute;right:64px;top:6px}
+#passtitle,#codetitle{margin-right:6px}
+#account button{height:24px;padding:0 8px;font-size:12px;color:#5577FF;background:#fff;border:1px solid #5577FF;border-radius:3px;cursor:pointer}
+.fieldmsg{color:#c00;font-size:13px;min-height:1.4em;margin-top:4px}
+#go:disabled,#go.busy{opacity:.6;cursor:progress}
+#passwd[aria-invalid=true],#setupcode[aria-invalid=true]{border:1px solid #c00}
 @media (max-width:600px){#oldver{left:0;right:0}}
 `;
 

@@ -1,5 +1,8 @@
 // Requests to the page's own server and the common reading of their status.
 import type { PageBus } from "./events";
+import type { Labels, LangIndex } from "./lang";
+
+const UPDATED: Labels = ["The data has been updated, please reload the page and open it again", "数据被更新，请刷新重新打开"];
 
 export interface Reply {
   status: number;
@@ -42,6 +45,9 @@ export function formOf(fields: [string, string | Blob][]): FormData {
 export type Fail = (status: number, body?: string) => void;
 
 export class Server {
+  /** The language of the server's own alerts. */
+  lang: () => LangIndex = () => 1;
+
   constructor(
     private readonly bus: PageBus,
     private readonly alert: (text: string) => void,
@@ -61,7 +67,7 @@ export class Server {
     if (r.status === 200) ok(r.body);
     else if (r.status === 400) this.bus.post("needlogin", 0);
     else if (r.status === 403) this.bus.post("needlogin", 1);
-    else if (r.status === 449) this.alert("数据被更新，请刷新重新打开");
+    else if (r.status === 449) this.alert(UPDATED[this.lang()]);
     else fail(r.status, r.body);
     return r.status !== 400 && r.status !== 403 && r.status !== 449;
   }

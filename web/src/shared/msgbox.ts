@@ -3,6 +3,9 @@
 import type { Subscription } from "./bus";
 import type { PageBus, PageEvents } from "./events";
 import { el } from "./dom";
+import type { Labels, LangIndex } from "./lang";
+
+const OK: Labels = ["OK", "确定"];
 
 export class MessageBox {
   readonly element: HTMLDivElement;
@@ -14,10 +17,17 @@ export class MessageBox {
   constructor(
     private readonly bus: PageBus,
     private readonly parent: HTMLElement,
+    private readonly lang: () => LangIndex = () => 0,
   ) {
     this.textEl = el("div", { className: "msgtext" });
-    this.ok = el("button", { className: "msgok", type: "button", text: "OK", onclick: () => this.confirm() });
+    this.ok = el("button", { className: "msgok", type: "button", onclick: () => this.confirm() });
     this.element = el("div", { id: "msgbox", className: "msgbox" }, this.textEl, this.ok);
+    this.relabel();
+    bus.on("setlang", () => this.relabel());
+  }
+
+  private relabel(): void {
+    this.ok.textContent = OK[this.lang()];
   }
 
   get shown(): boolean {

@@ -1,7 +1,9 @@
 // Deletion asks for a random number, so a slip of the mouse deletes nothing.
+import type { LangIndex } from "../shared/lang";
+import { DELETE_QUESTION } from "./labels";
 
-export function deletionQuestion(n: number): string {
-  return "本操作不可恢复，请输入数字 " + n + " 确认";
+export function deletionQuestion(n: number, lang: LangIndex): string {
+  return DELETE_QUESTION[lang](n);
 }
 
 /** The answer, compared as a number, must be n; Cancel and blank answers never match. */

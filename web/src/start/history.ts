@@ -20,7 +20,10 @@ const HEADER: Labels<string[]> = [
   ["No", "User", "Version", "Local File Name", "State", "Date", "", "From", "To"],
   ["序号", "用户", "版本", "本地文件名", "状态", "时间", "", "从", "到"],
 ];
-const STATES: { [s: number]: string } = { 1: "处理成功", 2: "处理失败" };
+const STATES: Labels<{ readonly [s: number]: string }> = [
+  { 1: "Converted", 2: "Failed" },
+  { 1: "处理成功", 2: "处理失败" },
+];
 const OPEN: Labels = ["Open", "打开"];
 const COMPARE: Labels = ["Compare", "比较"];
 const COMPARE_HINT: Labels = [
@@ -100,7 +103,11 @@ export class HistoryDialog extends Dialog {
     this.openLinks?.forEach((a) => (a.textContent = OPEN[lang]));
     if (this.compareButton) this.compareButton.textContent = COMPARE[lang];
     if (this.hint) this.hint.textContent = COMPARE_HINT[lang];
+    this.stateCells?.forEach(([cell, state]) => (cell.textContent = STATES[lang][state] ?? ""));
   }
+
+  /** The state cells of the rows shown, with their state, for a switch of language. */
+  private readonly stateCells: [HTMLTableCellElement, number][] = [];
 
   /** Fills the rows, reusing those of the last showing and dropping the surplus. */
   fill(modelId: number, records: HistoryRecord[], shown?: Shown): void {
@@ -109,6 +116,7 @@ export class HistoryDialog extends Dialog {
     const pair = defaultPair(records, shown);
     this.picked = pair ? { from: pair[0], to: pair[1] } : {};
     this.openLinks.length = 0;
+    this.stateCells.length = 0;
     records.forEach((r, i) => {
       const row = rows[i + 1] ?? this.table.insertRow();
       while (row.cells.length < 9) row.insertCell();
@@ -118,7 +126,8 @@ export class HistoryDialog extends Dialog {
       c[2].textContent = r.version ?? "";
       const href = "/upload?" + query({ fileid: modelId, verseq: r.seq });
       c[3].replaceChildren(el("a", { href, target: "_blank", rel: "noopener", text: r.filename ?? "" }));
-      c[4].textContent = STATES[r.state ?? 0] ?? "";
+      c[4].textContent = STATES[lang][r.state ?? 0] ?? "";
+      this.stateCells.push([c[4], r.state ?? 0]);
       c[5].textContent = r.time ?? "";
       if (r.state !== CONVERTED) {
         for (const k of [6, 7, 8]) c[k].replaceChildren();

@@ -4,7 +4,7 @@ import { EventBus } from "../shared/bus";
 import type { PageEvents } from "../shared/events";
 import { addStyleSheet } from "../shared/css";
 import { formOf, query, Server } from "../shared/http";
-import { initialLanguage, type LangIndex } from "../shared/lang";
+import type { LangIndex } from "../shared/lang";
 import { MessageBox } from "../shared/msgbox";
 import { entryNumber, MODEL_NOT_FOUND, parseAddress, writeEntry } from "../shared/address";
 import { awaitModelScript, offerFunctions, offerHandle, offerValues, type PageContext, type PageState } from "../shared/page";
@@ -12,14 +12,15 @@ import { checkBrowser, MAC_FIREFOX } from "./browser";
 import { deletionConfirmed, deletionQuestion } from "./deletion";
 import { HistoryDialog, type HistoryRecord } from "./history";
 import { installKeys } from "./keys";
+import { CONVERSION_FAILED, DELETE_CANCELLED, SLOW, VERSION_FAILED } from "./labels";
+import { LanguageSwitch } from "./language";
 import { LoginPanel } from "./login";
 import { canOpen, renderModelList, type ModelInfo } from "./modellist";
-import { startElements, VERSION } from "./pagedom";
+import { relabelStart, startElements, VERSION } from "./pagedom";
 import { ProgressDialog } from "./progress";
 import { Uploader, WRONG_TYPE, extensionOk } from "./upload";
 
 const LEAVE = "The model file will be closed!";
-const SLOW = ["Network is slow, loading program....", "网络有点慢，正在加载应用中，请稍等片刻，超过1分钟可尝试刷新...."] as const;
 
 function start(): void {
   const w = window;
@@ -32,8 +33,9 @@ function start(): void {
   offerValues(VERSION, state);
   const alert = (text: string) => w.alert(text);
   const server = new Server(bus, alert);
-  const msgbox = new MessageBox(bus, e.root);
   const lang = (): LangIndex => state.lang;
+  const msgbox = new MessageBox(bus, e.root, lang);
+  server.lang = lang;
 
   // Leaving the page asks first; closing a model and registering leave without asking.
   const guard = (ev: BeforeUnloadEvent) => {
@@ -56,13 +58,18 @@ function start(): void {
   // 1. The browser's facilities.
   const check = checkBrowser(w);
   if (!check.ok || check.firefox) e.warn.style.display = "";
-  // 2. The language.
-  state.lang = initialLanguage(w.navigator.language);
-  if (check.firefox && check.mac) e.warn.textContent = MAC_FIREFOX[state.lang];
+  // 2. The language, and its switch, which stays on every screen.
+  const language = new LanguageSwitch(w, bus, state);
+  e.root.append(language.button);
+  const relabel = () => {
+    relabelStart(e, state.lang);
+    if (check.firefox && check.mac) e.warn.textContent = MAC_FIREFOX[state.lang];
+  };
+  relabel();
   // 3. A link to a model: the model opens once the list of models has come.
   let linked = parseAddress(w.location.hash).model;
   // 4. Keys.
-  installKeys(doc, bus, state);
+  installKeys(doc, bus, () => language.toggle());
 
   // 5. The start screen.
   // Another version of a model, or a comparison, is shown by loading the page again at its address.
@@ -81,7 +88,7 @@ function start(): void {
         bus.offer("showfile", id, Number(r.verseq ?? 0));
         doc.title = name + "---Vantorel";
       },
-      () => alert("get model ver failed"),
+      () => alert(VERSION_FAILED[state.lang]),
     );
   };
   const willUploadFile = (id: number, name: string) => {
@@ -96,7 +103,7 @@ function start(): void {
     const models = Array.isArray(list) ? list : [];
     renderModelList(e.history, models, {
       open: openModel,
-      failed: () => alert("处理失败"),
+      failed: () => alert(CONVERSION_FAILED[state.lang]),
       remove: deleteFile,
       update: willUploadFile,
       history: showHistory,
@@ -120,18 +127,24 @@ function start(): void {
       msgbox.show(MODEL_NOT_FOUND[state.lang]);
     }
   };
-  void server.getJson<ModelInfo[]>("/g", renderList);
-
-  const login = new LoginPanel(e, server, msgbox, alert, reload, lang);
+  const login = new LoginPanel(e, server, reload, lang);
+  void server.getJson<ModelInfo[]>("/g", (list) => {
+    login.listed();
+    renderList(list);
+  });
   bus.on("needlogin", (step: number) => {
-    if (!state.modelOpen) login.showStep(step);
+    if (!state.modelOpen) login.needed(step);
+  });
+  bus.on("setlang", () => {
+    relabel();
+    if (e.sharediv.style.display !== "none") login.relabel();
   });
   bus.on("deletefile", (id: number) => {
     const n = Math.floor(Math.random() * 10000);
-    const answer = w.prompt(deletionQuestion(n), "");
+    const answer = w.prompt(deletionQuestion(n, state.lang), "");
     if (answer === null) return;
     if (!deletionConfirmed(answer, n)) {
-      alert("验证失败，本次删除操作取消");
+      alert(DELETE_CANCELLED[state.lang]);
       return;
     }
     void server.postJson<ModelInfo[]>("/g", formOf([["fileid", String(id)], ["isdelete", "1"]]), renderList);
