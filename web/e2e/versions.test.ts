@@ -71,7 +71,7 @@ describe("older versions of a model", { skip }, () => {
   test("the history dialog opens an older version read only; the notice leads to the newest and Back returns", async () => {
     const w = await watchedPage(context, url() + "/");
     const { page } = w;
-    await page.locator("#history tr.row", { hasText: NAME }).locator("td.act span", { hasText: "历史" }).click();
+    await page.locator("#history tr.row", { hasText: NAME }).locator("td.act span", { hasText: "History" }).click();
     const rows = page.locator(".dialog table.hist tr");
     await rows.nth(2).waitFor();
     assert.deepEqual(await page.locator(".dialog table.hist th").allInnerTexts(), ["No", "User", "Version", "Local File Name", "State", "Date", "", "From", "To"]);

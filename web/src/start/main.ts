@@ -13,13 +13,17 @@ import { deletionConfirmed, deletionQuestion } from "./deletion";
 import { HistoryDialog, type HistoryRecord } from "./history";
 import { installKeys } from "./keys";
 import { LoginPanel } from "./login";
-import { canOpen, renderModelList, type ModelInfo } from "./modellist";
+import { canOpen, ModelList, type ModelInfo } from "./modellist";
 import { startElements, VERSION } from "./pagedom";
 import { ProgressDialog } from "./progress";
-import { Uploader, WRONG_TYPE, extensionOk } from "./upload";
+import { Uploader } from "./upload";
+import { UploadForm, type UpdateTarget } from "./uploadform";
+import type { Labels } from "../shared/lang";
 
 const LEAVE = "The model file will be closed!";
 const SLOW = ["Network is slow, loading program....", "网络有点慢，正在加载应用中，请稍等片刻，超过1分钟可尝试刷新...."] as const;
+const CANNOT_OPEN: Labels = ["This model could not be converted: upload it again, or delete it.", "处理失败"];
+const REMOVE: Labels = ["Remove this model", "删除该模型"];
 
 function start(): void {
   const w = window;
@@ -35,14 +39,19 @@ function start(): void {
   const msgbox = new MessageBox(bus, e.root);
   const lang = (): LangIndex => state.lang;
 
-  // Leaving the page asks first; closing a model and registering leave without asking.
+  // Leaving the page asks first only while an upload runs: the list and an
+  // open model (its address names it) are there again after a reload.
   const guard = (ev: BeforeUnloadEvent) => {
     ev.preventDefault();
     ev.returnValue = LEAVE;
     return LEAVE;
   };
+  const guardLeaving = (on: boolean) => {
+    if (on) w.addEventListener("beforeunload", guard);
+    else w.removeEventListener("beforeunload", guard);
+  };
   const reload = () => {
-    w.removeEventListener("beforeunload", guard);
+    guardLeaving(false);
     w.location.reload();
   };
   // The list's address has no fragment: going there loads the page again.
@@ -78,29 +87,37 @@ function start(): void {
         if (a.model !== id) writeEntry(w, "#m=" + id, true);
         state.version = a.model === id ? (a.version ?? 0) : 0;
         state.comparedWith = a.model === id ? (a.compare ?? 0) : 0;
+        // The name the model view shows, as the window's title does.
+        state.uploadName = name;
         bus.offer("showfile", id, Number(r.verseq ?? 0));
         doc.title = name + "---Vantorel";
       },
       () => alert("get model ver failed"),
     );
   };
-  const willUploadFile = (id: number, name: string) => {
+  // The model the next chosen file updates, with its newest version for the form's offer.
+  let updating: UpdateTarget | undefined;
+  const willUploadFile = (id: number, name: string, version = "") => {
     state.uploadTarget = id;
     state.uploadName = name;
+    updating = id ? { id, name, version } : undefined;
   };
   const deleteFile = (id: number) => bus.post("deletefile", id);
   const showHistory = (id: number) => bus.post("showhistory", id);
   offerFunctions({ openModel, willUploadFile, deleteFile, showHistory });
   const history = new HistoryDialog(bus, lang, goTo);
-  const renderList = (list: ModelInfo[]) => {
+  const listFailed = () => msgbox.show(CANNOT_OPEN[state.lang]);
+  const modelList = new ModelList({
+    container: e.history,
+    actions: { open: openModel, failed: listFailed, remove: deleteFile, update: willUploadFile, history: showHistory },
+    lang,
+    refresh: () => void server.getJson<ModelInfo[]>("/g", renderList),
+    delay: (ms, fn) => void setTimeout(fn, ms),
+  });
+  bus.on("setlang", () => modelList.relabel());
+  function renderList(list: ModelInfo[]): void {
     const models = Array.isArray(list) ? list : [];
-    renderModelList(e.history, models, {
-      open: openModel,
-      failed: () => alert("处理失败"),
-      remove: deleteFile,
-      update: willUploadFile,
-      history: showHistory,
-    });
+    modelList.render(models);
     // The model a link names opens once the list tells its name. A link
     // opened anew gets the list's entry below its own, so that Back from
     // the model's first view shows the list; entries this page wrote (a
@@ -119,13 +136,15 @@ function start(): void {
       writeEntry(w, "", false);
       msgbox.show(MODEL_NOT_FOUND[state.lang]);
     }
-  };
+  }
   void server.getJson<ModelInfo[]>("/g", renderList);
 
   const login = new LoginPanel(e, server, msgbox, alert, reload, lang);
   bus.on("needlogin", (step: number) => {
     if (!state.modelOpen) login.showStep(step);
   });
+  const removeModel = (id: number) =>
+    void server.postJson<ModelInfo[]>("/g", formOf([["fileid", String(id)], ["isdelete", "1"]]), renderList);
   bus.on("deletefile", (id: number) => {
     const n = Math.floor(Math.random() * 10000);
     const answer = w.prompt(deletionQuestion(n), "");
@@ -134,7 +153,7 @@ function start(): void {
       alert("验证失败，本次删除操作取消");
       return;
     }
-    void server.postJson<ModelInfo[]>("/g", formOf([["fileid", String(id)], ["isdelete", "1"]]), renderList);
+    removeModel(id);
   });
   bus.on("showhistory", (id: number) => {
     history.show(e.root, true);
@@ -144,34 +163,57 @@ function start(): void {
     );
   });
 
-  // Upload.
-  const progress = new ProgressDialog(bus, e.root);
+  // Upload: the form checks the file and asks name and version; the
+  // progress dialog follows the file and its conversion.
+  const progress = new ProgressDialog(bus, e.root, lang);
+  const refreshList = () => void server.getJson<ModelInfo[]>("/g", renderList);
   new Uploader({
     bus,
     server,
     progress,
     message: (text) => msgbox.show(text),
-    prompt: (q, preset) => w.prompt(q, preset),
     target: {
       fileId: () => state.uploadTarget,
       modelName: () => state.uploadName,
       setModelName: (name) => (state.uploadName = name),
     },
+    hooks: {
+      running: (on) => {
+        guardLeaving(on);
+        if (!on) refreshList();
+      },
+      failedNew: (message, id) =>
+        msgbox.show(message, undefined, true, { label: REMOVE[state.lang], action: () => removeModel(id) }),
+      progress: (id, p) => modelList.setProgress(id, p),
+    },
     openModel,
     lang,
     delay: (ms, fn) => void setTimeout(fn, ms),
   });
+  const form = new UploadForm({
+    bus,
+    parent: e.root,
+    lang,
+    send: (data) => {
+      state.uploadTarget = Number(data.get("fileid"));
+      bus.post("upfile", data, () => e.form.reset());
+    },
+  });
+  const openForm = (file?: File) => {
+    if (form.shown && file) void form.setFile(file);
+    else form.open(updating, file);
+  };
   e.file.addEventListener("change", () => {
     const file = e.file.files?.[0];
-    if (!file) return;
-    if (!extensionOk(file.name)) {
-      msgbox.show(WRONG_TYPE);
-      e.form.reset();
-      return;
-    }
-    bus.post("upfile", formOf([["file", file]]), () => e.form.reset());
+    // The input is emptied at once, so that the same file chosen again is seen again.
+    e.form.reset();
+    if (file) openForm(file);
   });
   e.open.addEventListener("click", () => willUploadFile(0, ""));
+  installDrop(doc, e.index, (file) => {
+    if (!form.shown) willUploadFile(0, "");
+    openForm(file);
+  });
 
   // Opening a model waits for the second script: until it has subscribed,
   // this older subscriber tells the user and offers the event again.
@@ -181,8 +223,7 @@ function start(): void {
     return true;
   });
 
-  // 6. The leave guard.
-  w.addEventListener("beforeunload", guard);
+  // 6. The leave guard is set by the upload while it runs (above).
   // 7. Back and Forward: within the open model its view follows the
   // address; the list, or another model, loads the page again.
   w.addEventListener("popstate", () => {
@@ -205,6 +246,40 @@ function start(): void {
   s.async = true;
   s.defer = true;
   doc.body.append(s);
+}
+
+/**
+ * A file dropped anywhere on the start screen opens the upload form; while
+ * a file is dragged over it the screen says so. Nothing is dropped once a
+ * model is open (the start screen is hidden then).
+ */
+function installDrop(doc: Document, screen: HTMLElement, dropped: (file: File) => void): void {
+  const carriesFiles = (ev: DragEvent) => !!ev.dataTransfer && [...ev.dataTransfer.types].includes("Files");
+  const onScreen = () => screen.style.display !== "none";
+  let depth = 0;
+  const mark = (on: boolean) => screen.classList.toggle("dropping", on);
+  doc.addEventListener("dragenter", (ev) => {
+    if (!carriesFiles(ev) || !onScreen()) return;
+    depth++;
+    mark(true);
+  });
+  doc.addEventListener("dragleave", () => {
+    depth = Math.max(0, depth - 1);
+    if (depth === 0) mark(false);
+  });
+  doc.addEventListener("dragover", (ev) => {
+    if (!carriesFiles(ev) || !onScreen()) return;
+    ev.preventDefault();
+    if (ev.dataTransfer) ev.dataTransfer.dropEffect = "copy";
+  });
+  doc.addEventListener("drop", (ev) => {
+    depth = 0;
+    mark(false);
+    if (!carriesFiles(ev) || !onScreen()) return;
+    ev.preventDefault();
+    const file = ev.dataTransfer?.files[0];
+    if (file) dropped(file);
+  });
 }
 
 start();
