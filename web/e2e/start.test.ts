@@ -144,6 +144,27 @@ describe("start screen, upload form and the model view's frame", { skip }, () =>
     }
   });
 
+  test("Update of a listed model offers its name, fixed, and the version after its newest", async () => {
+    const w = await startPage("en-US");
+    const { page } = w;
+    const [chooser] = await Promise.all([
+      page.waitForEvent("filechooser"),
+      row(page, MODEL_NAME).first().locator("td.act label", { hasText: "Update" }).click(),
+    ]);
+    await chooser.setFiles(MODEL);
+    await page.locator(".uploadform .upmessage:not(.pending)").waitFor();
+    assert.equal(await page.locator(".uploadform .dtitle").textContent(), "Upload a new version of " + MODEL_NAME);
+    assert.equal(await page.inputValue("#upname"), MODEL_NAME);
+    assert.equal(await page.locator("#upname").getAttribute("readonly"), "");
+    assert.equal(await page.inputValue("#upversion"), "1.1");
+    await page.click(".uploadform .upsend");
+    await modelLoaded(page);
+    await page.locator("#whereami", { hasText: "version 1.1" }).waitFor();
+    assert.deepEqual(w.uploads.length, 1);
+    assert.deepEqual(w.errors, []);
+    await page.close();
+  });
+
   test("a converting row of the list shows it and turns ready by itself; then the list stops asking", async () => {
     const context = contexts.get("en-US")!;
     const req = context.request;

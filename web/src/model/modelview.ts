@@ -15,6 +15,7 @@ const CLOSE: Labels = ["Close", "关闭"];
 const HISTORY: Labels = ["History", "历史"];
 const NEWEST: Labels = ["Open the newest version", "打开最新版本"];
 const OLDER: Labels = ["older version", "旧版本"];
+const OLDER_MARK: Labels = [" (older version)", "（旧版本）"];
 const VERSION: Labels = ["version ", "版本 "];
 
 /** What the notice tells of the upload shown. */
@@ -27,7 +28,7 @@ export interface UploadRecord {
 /** What the top bar says is shown: the model's name, its version (and that it is older), the diagram's name. */
 export function whereText(lang: LangIndex, model: string, version: string | undefined, older: boolean, diagram: string | undefined): string {
   const parts = [model];
-  if (version) parts.push(VERSION[lang] + version + (older ? ` (${OLDER[lang]})` : ""));
+  if (version) parts.push(VERSION[lang] + version + (older ? OLDER_MARK[lang] : ""));
   else if (older) parts.push(OLDER[lang]);
   if (diagram) parts.push(diagram);
   return parts.filter((p) => p !== "").join(" · ");

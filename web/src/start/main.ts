@@ -210,7 +210,8 @@ function start(): void {
     if (file) openForm(file);
   });
   e.open.addEventListener("click", () => willUploadFile(0, ""));
-  installDrop(doc, e.index, (file) => {
+  const listShown = () => !state.modelOpen && e.index.style.display !== "none" && e.updiv.style.display !== "none";
+  installDrop(doc, e.index, listShown, (file) => {
     if (!form.shown) willUploadFile(0, "");
     openForm(file);
   });
@@ -249,17 +250,17 @@ function start(): void {
 }
 
 /**
- * A file dropped anywhere on the start screen opens the upload form; while
- * a file is dragged over it the screen says so. Nothing is dropped once a
- * model is open (the start screen is hidden then).
+ * A file dropped anywhere on the start screen, while it shows the list,
+ * opens the upload form; while a file is dragged over it the screen says
+ * so. Elsewhere (the login panel, an open model) a dropped file is only
+ * kept from replacing the page.
  */
-function installDrop(doc: Document, screen: HTMLElement, dropped: (file: File) => void): void {
+function installDrop(doc: Document, screen: HTMLElement, accepts: () => boolean, dropped: (file: File) => void): void {
   const carriesFiles = (ev: DragEvent) => !!ev.dataTransfer && [...ev.dataTransfer.types].includes("Files");
-  const onScreen = () => screen.style.display !== "none";
   let depth = 0;
   const mark = (on: boolean) => screen.classList.toggle("dropping", on);
   doc.addEventListener("dragenter", (ev) => {
-    if (!carriesFiles(ev) || !onScreen()) return;
+    if (!carriesFiles(ev) || !accepts()) return;
     depth++;
     mark(true);
   });
@@ -268,17 +269,17 @@ function installDrop(doc: Document, screen: HTMLElement, dropped: (file: File) =
     if (depth === 0) mark(false);
   });
   doc.addEventListener("dragover", (ev) => {
-    if (!carriesFiles(ev) || !onScreen()) return;
+    if (!carriesFiles(ev)) return;
     ev.preventDefault();
-    if (ev.dataTransfer) ev.dataTransfer.dropEffect = "copy";
+    if (ev.dataTransfer) ev.dataTransfer.dropEffect = accepts() ? "copy" : "none";
   });
   doc.addEventListener("drop", (ev) => {
     depth = 0;
     mark(false);
-    if (!carriesFiles(ev) || !onScreen()) return;
+    if (!carriesFiles(ev)) return;
     ev.preventDefault();
     const file = ev.dataTransfer?.files[0];
-    if (file) dropped(file);
+    if (file && accepts()) dropped(file);
   });
 }
 
