@@ -261,6 +261,10 @@ describe("start screen, upload form and the model view's frame", { skip }, () =>
         assert.ok((await box("#rightc")).width >= 380, "the open tree lies over the diagram");
         await page.tap("#treetoggle");
         assert.equal(await page.locator("#leftc").isVisible(), false);
+        // A diagram chosen in the open tree closes it, to show the diagram.
+        await page.tap("#treetoggle");
+        await page.tap("#leftc a.nodeSel");
+        await page.locator("#leftc").waitFor({ state: "hidden" });
         // A dialog inside the width, its body scrolling.
         await page.tap("#topc .menuitem3");
         const dialog = await box(".dialog");

@@ -110,6 +110,7 @@ export class ModelView extends Widget {
       return true;
     });
     bus.on("sdgm", (diagramId: number) => {
+      this.panel.diagramShown();
       const name = this.diagramOf(diagramId);
       if (name === undefined) return;
       this.diagramName = toPlain(name);

@@ -84,6 +84,11 @@ export class TreePanel {
     this.apply();
   }
 
+  /** A diagram was chosen: a panel that lies over it makes room for it. */
+  diagramShown(): void {
+    if (this.overlays() && !this.closed) this.setClosed(true, false);
+  }
+
   get isClosed(): boolean {
     return this.closed;
   }

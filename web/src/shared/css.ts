@@ -15,6 +15,7 @@ div{position:absolute}
 .modelfilter{display:block;margin:0 auto 8px;width:min(320px,90vw);box-sizing:border-box;padding:4px 8px;font-size:14px}
 #history th,#history td{white-space:nowrap}
 #history td.name{max-width:40vw;overflow:hidden;text-overflow:ellipsis}
+.dbody table.hist th,.dbody table.hist td{white-space:nowrap}
 #history th.sortable{cursor:pointer;text-decoration:underline dotted}
 #history .converting{color:#666;font-size:12px}
 .rowbar{position:relative;display:inline-block;width:60px;height:8px;border:1px solid #999;margin-left:6px;vertical-align:middle;overflow:hidden}
@@ -90,7 +91,7 @@ div{position:absolute}
 #modelview.treeover:not(.treeclosed) #treetoggle{left:calc(min(var(--treew,200px),85vw) + 2px)}
 .rootcode{color:#888;font-size:11px;margin-left:4px}
 .sqlkey{color:green;font-style:italic}
-@media (max-width:600px){#oldver{left:0;right:0}#whereami{right:160px;font-size:12px}}
+@media (max-width:600px){#oldver{left:0;right:0}#whereami{left:162px;right:160px;font-size:12px}}
 @media (max-width:700px){.dialog{left:2%;width:96%;top:3%;height:90%}.msgbox{left:5%;width:90%;height:auto;max-height:80vh;overflow:auto;padding-bottom:12px}.upbox{left:5%;width:90%}}
 @media (pointer:coarse){
 #history td.act span,#history td.act label{display:inline-block;min-width:40px;min-height:40px;line-height:40px;text-align:center}
