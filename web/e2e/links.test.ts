@@ -69,6 +69,8 @@ async function treeDiagram(page: Page, pkg: string, diagram: string): Promise<vo
   const block = line.locator("xpath=following-sibling::div[1]");
   if (!(await block.isVisible())) await line.locator("a").click();
   await block.locator(".dTreeNode a", { hasText: new RegExp(`^${diagram}$`) }).first().click();
+  // The diagram is shown by a posted event: the one shown before may still be the drawn one.
+  await page.waitForFunction((name) => (window as unknown as TestWindow).$model.diagrams.shown?.diagram.name === name, diagram);
 }
 
 /** The page point of the middle of the table's symbol in the diagram shown. */
