@@ -113,6 +113,7 @@ function start(): void {
     lang,
     refresh: () => void server.getJson<ModelInfo[]>("/g", renderList),
     delay: (ms, fn) => void setTimeout(fn, ms),
+    shown: () => !state.modelOpen,
   });
   bus.on("setlang", () => modelList.relabel());
   function renderList(list: ModelInfo[]): void {

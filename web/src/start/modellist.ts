@@ -85,10 +85,18 @@ export interface ModelListOptions {
   refresh(): void;
   /** Runs fn after ms milliseconds. */
   delay(ms: number, fn: () => void): void;
+  /** Whether the list can be seen (no model is open). */
+  shown(): boolean;
 }
 
-/** How long the list waits before asking again while a model is converted. */
+/**
+ * How long the list waits before asking again while a model is converted;
+ * after SLOW_AFTER answers without change, longer (a model can stay
+ * unconverted when its upload was never stored).
+ */
 export const REFRESH_MS = 1000;
+export const SLOW_REFRESH_MS = 5000;
+export const SLOW_AFTER = 30;
 
 export class ModelList {
   private list: ModelInfo[] = [];
@@ -96,6 +104,9 @@ export class ModelList {
   /** Conversion progress this page knows of (its own upload), by model id. */
   private readonly progress = new Map<number, number>();
   private refreshing = false;
+  /** The models being converted at the last answer, and how many answers in a row named the same. */
+  private converting = "";
+  private sameAnswers = 0;
   readonly filter: HTMLInputElement;
   private readonly table: HTMLDivElement;
 
@@ -132,13 +143,19 @@ export class ModelList {
     if (bar) bar.style.width = `${Math.max(0, Math.min(100, percent))}%`;
   }
 
-  /** One request at a time, and none once no model is being converted. */
+  /** One request at a time, and none once no model is being converted or the list is out of sight. */
   private watch(): void {
-    if (this.refreshing || !this.list.some((m) => m.state === CONVERTING)) return;
+    const converting = this.list
+      .filter((m) => m.state === CONVERTING)
+      .map((m) => m.id)
+      .join();
+    this.sameAnswers = converting === this.converting ? this.sameAnswers + 1 : 0;
+    this.converting = converting;
+    if (this.refreshing || converting === "" || !this.o.shown()) return;
     this.refreshing = true;
-    this.o.delay(REFRESH_MS, () => {
+    this.o.delay(this.sameAnswers < SLOW_AFTER ? REFRESH_MS : SLOW_REFRESH_MS, () => {
       this.refreshing = false;
-      this.o.refresh();
+      if (this.o.shown()) this.o.refresh();
     });
   }
 
