@@ -93,7 +93,7 @@ void ModelController::Get(Context& c) {
     return;
   }
   if (dealseq < 0) return WriteText(c.res, mgr.GetHistory(fileid));
-  if (fileid == 0) return WriteText(c.res, mgr.GetModelList());
+  if (fileid == 0) return WriteText(c.res, mgr.GetModelListAnswer());
   // Older versions, read only: compared by `cmp`, read by `hist` alone, so
   // every other request is answered as before.
   if (const int64_t cmp = FormInt(c.req, "cmp"); cmp != 0) return writeComparison(c, fileid, cmp);
@@ -117,7 +117,7 @@ void ModelController::Post(Context& c) {
   const int64_t fileid = FormInt(c.req, "fileid");
   if (FormInt(c.req, "isdelete") == 1) {
     mgr.DeleteModel(fileid);
-    return WriteText(c.res, mgr.GetModelList());
+    return WriteText(c.res, mgr.GetModelListAnswer());
   }
   // `scope` asks for the wider search: "all" for names, codes and comments,
   // "sql" for SQL and body texts as well. Without it the answer is the

@@ -7,6 +7,7 @@
 
 #include "server/form_values.h"
 #include "server/upload_controller.h"
+#include "store/upload_task.h"
 #include "store/user_mgr.h"
 
 namespace vantorel {
@@ -48,6 +49,13 @@ void ApplyTestEnvironment() {
       SetMaxUploadBytes(bytes);
     else
       std::cerr << "VANTOREL_TEST_MAX_UPLOAD is not a positive number: " << max << '\n';
+  }
+  if (const char* pause = std::getenv("VANTOREL_TEST_CONVERT_PAUSE_MS")) {
+    int64_t ms = ParseDecimal(pause);
+    if (ms > 0)
+      SetConversionPauseForTest(ms);
+    else
+      std::cerr << "VANTOREL_TEST_CONVERT_PAUSE_MS is not a positive number: " << pause << '\n';
   }
 }
 

@@ -77,15 +77,42 @@ void readHistory(JsonFields& f, DMModelHistory& h) {
 
 }  // namespace
 
+namespace {
+
+OrderedJson modelJson(const DMModel& m) {
+  OrderedJson j = OrderedJson::object();
+  j["id"] = m.ID;
+  j["name"] = m.Name;
+  j["version"] = m.Version;
+  j["state"] = m.State;
+  j["seq"] = m.VerSeq;
+  return j;
+}
+
+// The upload the list names: the version shown, else (nothing converted
+// yet) the newest upload.
+const DMModelHistory* listedUpload(const DMModel& m) {
+  for (const auto& h : m.history)
+    if (h.VerSeq == m.VerSeq) return &h;
+  return m.history.empty() ? nullptr : &m.history.back();
+}
+
+}  // namespace
+
 std::string ModelListToJson(const std::vector<std::shared_ptr<DMModel>>& models) {
   OrderedJson arr = OrderedJson::array();
+  for (const auto& m : models) arr.push_back(modelJson(*m));
+  return DumpJson(arr);
+}
+
+std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& models) {
+  OrderedJson arr = OrderedJson::array();
   for (const auto& m : models) {
-    OrderedJson j = OrderedJson::object();
-    j["id"] = m->ID;
-    j["name"] = m->Name;
-    j["version"] = m->Version;
-    j["state"] = m->State;
-    j["seq"] = m->VerSeq;
+    std::shared_lock<std::shared_mutex> r(m->lock);
+    OrderedJson j = modelJson(*m);
+    const DMModelHistory* h = listedUpload(*m);
+    j["user"] = h ? h->User : "";
+    j["time"] = h ? h->Time : "";
     arr.push_back(std::move(j));
   }
   return DumpJson(arr);

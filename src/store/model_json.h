@@ -14,6 +14,9 @@ namespace vantorel {
 // The model list: id, name, version, state, seq of every model. The caller
 // holds the registry lock.
 std::string ModelListToJson(const std::vector<std::shared_ptr<DMModel>>& models);
+// The list as the server answers it: the stored members, and who uploaded
+// the version listed and when ("user", "time"; empty before any upload).
+std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& models);
 std::string HistoryToJson(const std::vector<DMModelHistory>& history);
 // "null" when there is no data.
 std::string ModelDataToJson(const DMModelData* data);

@@ -93,6 +93,11 @@ std::string DMModelMgr::GetModelList() {
   return modelsJson_;
 }
 
+std::string DMModelMgr::GetModelListAnswer() {
+  std::lock_guard<std::mutex> g(lock_);
+  return ModelListAnswerToJson(models_);
+}
+
 std::shared_ptr<DMModel> DMModelMgr::FindModel(int64_t id) {
   std::lock_guard<std::mutex> g(lock_);
   auto it = modelIndex_.find(id);

@@ -46,6 +46,9 @@ class DMModelMgr {
 
   // The model list as JSON; "[]" while no model was ever created.
   std::string GetModelList();
+  // The list as answered to the client: each model also names who uploaded
+  // its listed version and when.
+  std::string GetModelListAnswer();
   // The model with this id, or null.
   std::shared_ptr<DMModel> FindModel(int64_t id);
   // One paragraph of the model's data into `text`; returns the error text.

@@ -2,9 +2,12 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <random>
+#include <thread>
 #include <utility>
 
 #include "common/log.h"
@@ -12,8 +15,23 @@
 
 namespace vantorel {
 
+namespace {
+std::atomic<int64_t> pauseMs{0};
+}  // namespace
+
+void SetConversionPauseForTest(int64_t ms) { pauseMs = ms; }
+
 Converter RealConverter() {
-  return [](const std::string& path, const ConvertOptions& options) { return ConvertFile(path, options); };
+  return [](const std::string& path, const ConvertOptions& options) {
+    const int64_t ms = pauseMs.load();
+    if (ms <= 0) return ConvertFile(path, options);
+    ConvertOptions slowed = options;
+    slowed.onProgress = [ms, report = options.onProgress](int progress) {
+      if (report) report(progress);
+      if (progress == 30) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    };
+    return ConvertFile(path, slowed);
+  };
 }
 
 void RunConversion(DMModelMgr& mgr, const Converter& convert, const ConversionJob& job) {

@@ -18,6 +18,9 @@ using Converter = std::function<ConvertResult(const std::string& path, const Con
 
 // The real converter, its diagnostic lines printed as they come.
 Converter RealConverter();
+// Test builds only: the real converter waits this long once it has read the
+// file (progress 30), so that a conversion can be watched while it runs.
+void SetConversionPauseForTest(int64_t ms);
 
 struct ConversionJob {
   std::string fileName;  // as the browser sent it

@@ -38,10 +38,13 @@ class ModelHttp : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(srv.Start()) << srv.Stdout() << srv.Stderr(); }
 
-  // The model's entry in the list.
+  // The model's entry in the list, without the upload's time.
   json listed(const Session& s, int64_t model) {
-    for (const auto& m : s.Json("/g"))
-      if (m["id"] == model) return m;
+    for (auto m : s.Json("/g"))
+      if (m["id"] == model) {
+        m.erase("time");
+        return m;
+      }
     return nullptr;
   }
 
@@ -63,7 +66,12 @@ TEST_F(ModelHttp, ACorpusModelFromTheFirstPollToItsLastParagraph) {
   // The first poll that saw the end released the record.
   EXPECT_EQ(s.Text("/g?fileid=1&dealseq=1"), R"({"state":0,"progress":0,"message":""})");
 
-  EXPECT_EQ(s.Text("/g"), R"([{"id":1,"name":"big","version":"v1","state":1,"seq":1}])");
+  auto list = s.Json("/g");
+  ASSERT_EQ(list.size(), 1u);
+  // Who uploaded the listed version, and when.
+  std::string time = list[0]["time"];
+  EXPECT_EQ(time.size(), 19u) << time;
+  EXPECT_EQ(list[0], json::parse(R"({"id":1,"name":"big","version":"v1","state":1,"seq":1,"user":"tester","time":")" + time + "\"}"));
   EXPECT_EQ(s.Text("/g?fileid=1"), R"({"verseq":1})");
   auto paragraphs = s.Paragraphs(1);
   EXPECT_GT(paragraphs.size(), 1u);
@@ -93,16 +101,16 @@ TEST_F(ModelHttp, UploadsMoveTheModelThroughItsStates) {
   EXPECT_EQ(conv.last["progress"], 100);
   std::string message = conv.last["message"];
   EXPECT_TRUE(message.starts_with("读取bad.pdm到XML解析器失败:")) << message;
-  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"","state":2,"seq":0})"));
+  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"","state":2,"seq":0,"user":"tester"})"));
   EXPECT_EQ(s.Text("/g?fileid=" + id(model)), R"({"verseq":0})");
 
   s.UploadAndWait("good.pdm", Fixture(kGood), "states", "2", model);
-  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"2","state":1,"seq":2})"));
+  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"2","state":1,"seq":2,"user":"tester"})"));
   s.UploadAndWait("bad.pdm", Fixture(kMalformed), "states", "3", model, 2);
-  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"2","state":3,"seq":2})"));
+  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"2","state":3,"seq":2,"user":"tester"})"));
   EXPECT_FALSE(s.Paragraphs(model).empty()) << "the converted version is still served";
   s.UploadAndWait("good.pdm", Fixture(kGood), "states", "4", model);
-  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"4","state":1,"seq":4})"));
+  EXPECT_EQ(listed(s, model), json::parse(R"({"id":2,"name":"states","version":"4","state":1,"seq":4,"user":"tester"})"));
 
   auto history = s.Json("/g?dealseq=-1&fileid=" + id(model));
   ASSERT_EQ(history.size(), 4u);
@@ -399,7 +407,10 @@ TEST_F(ModelHttp, DeletionRemovesTheModelAndItsFiles) {
   EXPECT_EQ(json::parse(unknown->body).size(), 2u);
   auto after = s.Post("/g", {{"fileid", id(model)}, {"isdelete", "1"}});
   EXPECT_EQ(after->body, s.Text("/g"));
-  EXPECT_EQ(json::parse(after->body), json::parse(R"([{"id":1,"name":"keep","version":"1","state":1,"seq":1}])"));
+  json kept = json::parse(after->body);
+  ASSERT_EQ(kept.size(), 1u);
+  kept[0].erase("time");
+  EXPECT_EQ(kept, json::parse(R"([{"id":1,"name":"keep","version":"1","state":1,"seq":1,"user":"tester"}])"));
   EXPECT_EQ(s.Get("/g?fileid=" + id(model))->status, 503);
   EXPECT_EQ(s.Post("/g", {{"fileid", id(model)}, {"key", ""}})->body, "[]");
 

@@ -123,6 +123,24 @@ TEST_F(ModelRegistry, FailedFirstUploadIsStoredWithNullData) {
   EXPECT_EQ(time[10], ' ');
 }
 
+TEST_F(ModelRegistry, AnsweredListNamesWhoUploadedTheListedVersionAndWhen) {
+  const int64_t fresh = newModel("fresh");
+  const int64_t failed = newModel("failed");
+  const int64_t stale = newModel("stale");
+  ASSERT_EQ(mgr_->RecordUpload(failed, nullptr, "f", "l1", "1", 1, "bob"), "");
+  ASSERT_EQ(mgr_->RecordUpload(stale, Data({"0001"}), "f", "l2", "1", 1, "ann"), "");
+  // A failed newer upload: the list still shows version 1, so its uploader.
+  ASSERT_EQ(mgr_->RecordUpload(stale, nullptr, "f", "l3", "2", 2, "cy"), "");
+  const std::string time = model(stale)->history[0].Time;
+  const std::string answer = R"([{"id":)" + std::to_string(fresh) + R"(,"name":"fresh","version":"","state":0,"seq":0,"user":"","time":""},)" +
+                             R"({"id":)" + std::to_string(failed) + R"(,"name":"failed","version":"","state":2,"seq":0,"user":"bob","time":")" + time + R"("},)" +
+                             R"({"id":)" + std::to_string(stale) + R"(,"name":"stale","version":"1","state":3,"seq":1,"user":"ann","time":")" + time + R"("}])";
+  EXPECT_EQ(mgr_->GetModelListAnswer(), answer);
+  // The stored list keeps its own members.
+  EXPECT_EQ(file("0.model"), mgr_->GetModelList());
+  EXPECT_EQ(mgr_->GetModelList().find("\"user\""), std::string::npos);
+}
+
 TEST_F(ModelRegistry, ConvertedDataFileHoldsParagraphsAndSearchRecords) {
   int64_t id = newModel("m");
   EntityData e{12, 2, "T<1>", "C", "A,B", "X,Y"};

@@ -200,7 +200,8 @@ describe("model tree, dialogs and search", { skip }, () => {
     const shape = await treeShape(page);
     const model = objects(xml.packages, "Model")[0];
     assert.equal(shape.length, 1);
-    assert.equal(shape[0].label, model.name);
+    // The root names the model as listed, and its code.
+    assert.equal(shape[0].label, `${names.packages} ${model.code}`);
     for (const pkg of objects(xml.packages, "Package")) {
       const node = shape[0].children.find((c) => (c as { label: string }).label === pkg.name) as { children: { label: string }[] };
       assert.ok(node, `package ${pkg.name}`);

@@ -71,7 +71,7 @@ describe("older versions of a model", { skip }, () => {
   test("the history dialog opens an older version read only; the notice leads to the newest and Back returns", async () => {
     const w = await watchedPage(context, url() + "/");
     const { page } = w;
-    await page.locator("#history tr.row", { hasText: NAME }).locator("td.act span", { hasText: "历史" }).click();
+    await page.locator("#history tr.row", { hasText: NAME }).locator("td.act span", { hasText: "History" }).click();
     const rows = page.locator(".dialog table.hist tr");
     await rows.nth(2).waitFor();
     assert.deepEqual(await page.locator(".dialog table.hist th").allInnerTexts(), ["No", "User", "Version", "Local File Name", "State", "Date", "", "From", "To"]);
@@ -85,9 +85,12 @@ describe("older versions of a model", { skip }, () => {
     await reloadedAt(page, new RegExp(`^#m=${modelId}&v=1(&|$)`));
     assert.deepEqual(await tables(page), ["CUSTOMER"]);
     assert.match(await notice(page), /^An older version 1\.0 \(No 1, \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\) is shown, read only\. Open the newest version$/);
+    // The top bar says so too.
+    assert.equal(await page.locator("#whereami").textContent(), `${NAME} · version 1.0 (older version)`);
 
     await page.keyboard.press("Alt+L");
     assert.match(await notice(page), /^正在查看旧版本 1\.0（序号 1，.*），只读。 ?打开最新版本$/);
+    assert.equal(await page.locator("#whereami").textContent(), `${NAME} · 版本 1.0（旧版本）`);
     await page.keyboard.press("Alt+L");
 
     await page.locator("#oldver a").click();

@@ -7,7 +7,7 @@ import { PACKAGE_COUNTS, type Entity, type Package, type Table } from "../src/de
 import { resultRow } from "../src/search/results";
 import { toPlain } from "../src/shared/escape";
 import { packageMembers } from "../src/dialogs/members";
-import { buildTree, type TreeNode } from "../src/tree/build";
+import { buildTree, rootLabel, type TreeNode } from "../src/tree/build";
 import { convert, corpusFiles, corpusSkip } from "./helpers/corpus";
 import { decodeAll } from "./helpers/decode";
 
@@ -32,10 +32,12 @@ describe("browsing corpus models", { skip: corpusSkip }, () => {
       if (store.root) walk(store.root);
       const isPackage = (n: TreeNode) => (!n.action || n.action.kind === "model") && !n.count;
       const pkgNodes = nodes.filter(isPackage);
-      assert.deepEqual(pkgNodes.map((n) => n.label).sort(), reach.map((p) => p.name).sort());
+      // The root is labelled with its code as well.
+      const label = (p: Package) => (p === store.root ? rootLabel(p) : p.name);
+      assert.deepEqual(pkgNodes.map((n) => n.label).sort(), reach.map(label).sort());
       for (const p of reach) {
         for (const d of p.diagrams) assert.equal(nodes[diagramNodes.get(d.id)!].label, d.name, `diagram ${d.name}`);
-        const me = nodes.find((n) => isPackage(n) && n.label === p.name)!;
+        const me = nodes.find((n) => isPackage(n) && n.label === label(p))!;
         const counts = nodes.filter((n) => n.pid === me.id && n.count).map((n) => [PACKAGE_COUNTS[n.count!.category], n.count!.n]);
         const want = PACKAGE_COUNTS.map((k, i) => [k, p.f[4 + i]]).filter(([, n]) => typeof n === "number" && n > 0);
         assert.deepEqual(counts, want, `counts of ${p.name}`);

@@ -83,6 +83,18 @@ describe("building the model tree", () => {
     assert.equal(sales.filter((n) => /Tables/.test(n.label)).length, 0);
   });
 
+  test("the root shows the model's listed name, escaped, and its code when that differs", () => {
+    const root = (code: string) =>
+      decodeAll([paragraph0(1, block(5, records(rec.package(1, 0, fields({ 0: "PhysicalDataModel_1", 1: code })))))]).store;
+    const cases: [code: string, listed: string | undefined, want: string][] = [
+      ["PDM_1", "Sales <v2>", 'Sales &lt;v2&gt; <span class="rootcode">PDM_1</span>'],
+      ["SALES", "SALES", "SALES"],
+      ["", "Sales", "Sales"],
+      ["PDM_1", undefined, 'PhysicalDataModel_1 <span class="rootcode">PDM_1</span>'],
+    ];
+    for (const [code, listed, want] of cases) assert.equal(buildTree(root(code), 0, listed).nodes[0].label, want, `${code} ${listed}`);
+  });
+
   test("no root package: no nodes", () => {
     const { store } = decodeAll([paragraph0(1, block(2, records(rec.entity(5, 1, fields({ 0: "E" })))))]);
     assert.deepEqual(buildTree(store, 0).nodes, []);

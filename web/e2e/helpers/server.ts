@@ -35,13 +35,14 @@ export interface Running {
   stop(): Promise<void>;
 }
 
-export async function startServer(binary: string): Promise<Running> {
+/** `env` adds to the environment the server starts with (the test hooks' variables). */
+export async function startServer(binary: string, env: Record<string, string> = {}): Promise<Running> {
   const dir = mkdtempSync(join(tmpdir(), "vantorel-e2e-"));
   const exe = join(dir, "vantorel");
   copyFileSync(binary, exe);
   const port = await freePort();
   let out = "";
-  const child: ChildProcess = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: ["ignore", "pipe", "pipe"] });
+  const child: ChildProcess = spawn(exe, ["-p", String(port)], { cwd: dir, stdio: ["ignore", "pipe", "pipe"], env: { ...process.env, ...env } });
   child.stdout?.on("data", (d) => (out += d));
   child.stderr?.on("data", (d) => (out += d));
   const exited = new Promise<void>((r) => child.once("exit", () => r()));
@@ -98,13 +99,13 @@ export interface TestServer {
  * why not: `missing` is what the file itself lacks (a corpus model), then
  * the server binary, chromium, or a server that is not ready.
  */
-export async function serverOrSkip(missing: string | false = false): Promise<TestServer> {
+export async function serverOrSkip(missing: string | false = false, env: Record<string, string> = {}): Promise<TestServer> {
   const bin = serverBinary();
   const chrome = chromiumPath();
   if (missing) return { skip: missing };
   if (!bin) return { skip: "no server binary: build it or set VANTOREL_BIN" };
   if (!chrome) return { skip: "no chromium: install Debian's chromium or set VANTOREL_CHROMIUM" };
-  const server = await startServer(bin);
+  const server = await startServer(bin, env);
   const why = await notReady(server.url);
   if (!why) return { server, chrome, skip: false };
   await server.stop();

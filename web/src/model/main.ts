@@ -24,7 +24,7 @@ function start(ctx: PageContext): void {
     console.warn("model data:", detail);
     ctx.msgbox.show(DAMAGED[ctx.state.lang] + detail);
   };
-  const view = new ModelView(ctx);
+  const view = new ModelView(ctx, (id) => store.diagram(id)?.name);
   const { view: diagrams, showDiagram } = installDiagramView(ctx, store, decoder, view.right);
   const browse = { page: ctx, store };
   const dialogs = installDialogs(browse);

@@ -11,7 +11,10 @@ export class MessageBox {
   readonly element: HTMLDivElement;
   private readonly textEl: HTMLDivElement;
   private readonly ok: HTMLButtonElement;
+  /** A second button beside OK, for a message that offers what to do about it. */
+  private readonly other: HTMLButtonElement;
   private action?: () => void;
+  private otherAction?: () => void;
   private keySub?: Subscription<PageEvents>;
 
   constructor(
@@ -21,7 +24,8 @@ export class MessageBox {
   ) {
     this.textEl = el("div", { className: "msgtext" });
     this.ok = el("button", { className: "msgok", type: "button", onclick: () => this.confirm() });
-    this.element = el("div", { id: "msgbox", className: "msgbox" }, this.textEl, this.ok);
+    this.other = el("button", { className: "msgok msgother", type: "button", onclick: () => this.confirm(this.otherAction) });
+    this.element = el("div", { id: "msgbox", className: "msgbox" }, this.textEl, this.ok, this.other);
     this.relabel();
     bus.on("setlang", () => this.relabel());
   }
@@ -38,10 +42,13 @@ export class MessageBox {
     return this.textEl.textContent ?? "";
   }
 
-  show(text: string, action?: () => void, withButton = true): void {
+  show(text: string, action?: () => void, withButton = true, other?: { label: string; action: () => void }): void {
     this.textEl.textContent = text;
     this.action = action;
     this.ok.style.display = withButton ? "" : "none";
+    this.otherAction = other?.action;
+    this.other.textContent = other?.label ?? "";
+    this.other.style.display = other ? "" : "none";
     if (!this.shown) this.parent.append(this.element);
     if (this.keySub) this.bus.off(this.keySub);
     this.keySub = this.bus.on("keyup", () => true);
@@ -54,8 +61,7 @@ export class MessageBox {
     this.keySub = undefined;
   }
 
-  private confirm(): void {
-    const act = this.action;
+  private confirm(act = this.action): void {
     this.hide();
     act?.();
   }

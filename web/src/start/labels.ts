@@ -25,7 +25,9 @@ export const LOGOUT_TIP: Labels = ["Log out of this browser: the next visit asks
 
 export const SLOW: Labels = ["Network is slow, loading program....", "网络有点慢，正在加载应用中，请稍等片刻，超过1分钟可尝试刷新...."];
 export const VERSION_FAILED: Labels = ["The model's newest version could not be fetched", "无法获取模型的最新版本"];
-export const CONVERSION_FAILED: Labels = ["Processing failed", "处理失败"];
+/** A failed model clicked in the list, and the way out offered with a failed upload. */
+export const CANNOT_OPEN: Labels = ["This model could not be converted: upload it again, or delete it.", "处理失败"];
+export const REMOVE: Labels = ["Remove this model", "删除该模型"];
 export const DELETE_QUESTION: Labels<(n: number) => string> = [
   (n) => "This cannot be undone. Type the number " + n + " to confirm",
   (n) => "本操作不可恢复，请输入数字 " + n + " 确认",

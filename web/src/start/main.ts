@@ -12,13 +12,14 @@ import { checkBrowser, MAC_FIREFOX } from "./browser";
 import { deletionConfirmed, deletionQuestion } from "./deletion";
 import { HistoryDialog, type HistoryRecord } from "./history";
 import { installKeys } from "./keys";
-import { CONVERSION_FAILED, DELETE_CANCELLED, SLOW, VERSION_FAILED } from "./labels";
+import { CANNOT_OPEN, DELETE_CANCELLED, REMOVE, SLOW, VERSION_FAILED } from "./labels";
 import { LanguageSwitch } from "./language";
 import { LoginPanel } from "./login";
-import { canOpen, renderModelList, type ModelInfo } from "./modellist";
+import { canOpen, ModelList, type ModelInfo } from "./modellist";
 import { relabelStart, startElements, VERSION } from "./pagedom";
 import { ProgressDialog } from "./progress";
-import { Uploader, WRONG_TYPE, extensionOk } from "./upload";
+import { Uploader } from "./upload";
+import { UploadForm, type UpdateTarget } from "./uploadform";
 
 const LEAVE = "The model file will be closed!";
 
@@ -37,14 +38,19 @@ function start(): void {
   const msgbox = new MessageBox(bus, e.root, lang);
   server.lang = lang;
 
-  // Leaving the page asks first; closing a model and registering leave without asking.
+  // Leaving the page asks first only while an upload runs: the list and an
+  // open model (its address names it) are there again after a reload.
   const guard = (ev: BeforeUnloadEvent) => {
     ev.preventDefault();
     ev.returnValue = LEAVE;
     return LEAVE;
   };
+  const guardLeaving = (on: boolean) => {
+    if (on) w.addEventListener("beforeunload", guard);
+    else w.removeEventListener("beforeunload", guard);
+  };
   const reload = () => {
-    w.removeEventListener("beforeunload", guard);
+    guardLeaving(false);
     w.location.reload();
   };
   // The list's address has no fragment: going there loads the page again.
@@ -85,29 +91,38 @@ function start(): void {
         if (a.model !== id) writeEntry(w, "#m=" + id, true);
         state.version = a.model === id ? (a.version ?? 0) : 0;
         state.comparedWith = a.model === id ? (a.compare ?? 0) : 0;
+        // The name the model view shows, as the window's title does.
+        state.uploadName = name;
         bus.offer("showfile", id, Number(r.verseq ?? 0));
         doc.title = name + "---Vantorel";
       },
       () => alert(VERSION_FAILED[state.lang]),
     );
   };
-  const willUploadFile = (id: number, name: string) => {
+  // The model the next chosen file updates, with its newest version for the form's offer.
+  let updating: UpdateTarget | undefined;
+  const willUploadFile = (id: number, name: string, version = "") => {
     state.uploadTarget = id;
     state.uploadName = name;
+    updating = id ? { id, name, version } : undefined;
   };
   const deleteFile = (id: number) => bus.post("deletefile", id);
   const showHistory = (id: number) => bus.post("showhistory", id);
   offerFunctions({ openModel, willUploadFile, deleteFile, showHistory });
   const history = new HistoryDialog(bus, lang, goTo);
-  const renderList = (list: ModelInfo[]) => {
+  const listFailed = () => msgbox.show(CANNOT_OPEN[state.lang]);
+  const modelList = new ModelList({
+    container: e.history,
+    actions: { open: openModel, failed: listFailed, remove: deleteFile, update: willUploadFile, history: showHistory },
+    lang,
+    refresh: () => void server.getJson<ModelInfo[]>("/g", renderList),
+    delay: (ms, fn) => void setTimeout(fn, ms),
+    shown: () => !state.modelOpen,
+  });
+  bus.on("setlang", () => modelList.relabel());
+  function renderList(list: ModelInfo[]): void {
     const models = Array.isArray(list) ? list : [];
-    renderModelList(e.history, models, {
-      open: openModel,
-      failed: () => alert(CONVERSION_FAILED[state.lang]),
-      remove: deleteFile,
-      update: willUploadFile,
-      history: showHistory,
-    });
+    modelList.render(models);
     // The model a link names opens once the list tells its name. A link
     // opened anew gets the list's entry below its own, so that Back from
     // the model's first view shows the list; entries this page wrote (a
@@ -126,7 +141,7 @@ function start(): void {
       writeEntry(w, "", false);
       msgbox.show(MODEL_NOT_FOUND[state.lang]);
     }
-  };
+  }
   const login = new LoginPanel(e, server, reload, lang);
   void server.getJson<ModelInfo[]>("/g", (list) => {
     login.listed();
@@ -139,6 +154,8 @@ function start(): void {
     relabel();
     if (e.sharediv.style.display !== "none") login.relabel();
   });
+  const removeModel = (id: number) =>
+    void server.postJson<ModelInfo[]>("/g", formOf([["fileid", String(id)], ["isdelete", "1"]]), renderList);
   bus.on("deletefile", (id: number) => {
     const n = Math.floor(Math.random() * 10000);
     const answer = w.prompt(deletionQuestion(n, state.lang), "");
@@ -147,7 +164,7 @@ function start(): void {
       alert(DELETE_CANCELLED[state.lang]);
       return;
     }
-    void server.postJson<ModelInfo[]>("/g", formOf([["fileid", String(id)], ["isdelete", "1"]]), renderList);
+    removeModel(id);
   });
   bus.on("showhistory", (id: number) => {
     history.show(e.root, true);
@@ -157,34 +174,58 @@ function start(): void {
     );
   });
 
-  // Upload.
-  const progress = new ProgressDialog(bus, e.root);
+  // Upload: the form checks the file and asks name and version; the
+  // progress dialog follows the file and its conversion.
+  const progress = new ProgressDialog(bus, e.root, lang);
+  const refreshList = () => void server.getJson<ModelInfo[]>("/g", renderList);
   new Uploader({
     bus,
     server,
     progress,
     message: (text) => msgbox.show(text),
-    prompt: (q, preset) => w.prompt(q, preset),
     target: {
       fileId: () => state.uploadTarget,
       modelName: () => state.uploadName,
       setModelName: (name) => (state.uploadName = name),
     },
+    hooks: {
+      running: (on) => {
+        guardLeaving(on);
+        if (!on) refreshList();
+      },
+      failedNew: (message, id) =>
+        msgbox.show(message, undefined, true, { label: REMOVE[state.lang], action: () => removeModel(id) }),
+      progress: (id, p) => modelList.setProgress(id, p),
+    },
     openModel,
     lang,
     delay: (ms, fn) => void setTimeout(fn, ms),
   });
+  const form = new UploadForm({
+    bus,
+    parent: e.root,
+    lang,
+    send: (data) => {
+      state.uploadTarget = Number(data.get("fileid"));
+      bus.post("upfile", data, () => e.form.reset());
+    },
+  });
+  const openForm = (file?: File) => {
+    if (form.shown && file) void form.setFile(file);
+    else form.open(updating, file);
+  };
   e.file.addEventListener("change", () => {
     const file = e.file.files?.[0];
-    if (!file) return;
-    if (!extensionOk(file.name)) {
-      msgbox.show(WRONG_TYPE);
-      e.form.reset();
-      return;
-    }
-    bus.post("upfile", formOf([["file", file]]), () => e.form.reset());
+    // The input is emptied at once, so that the same file chosen again is seen again.
+    e.form.reset();
+    if (file) openForm(file);
   });
   e.open.addEventListener("click", () => willUploadFile(0, ""));
+  const listShown = () => !state.modelOpen && e.index.style.display !== "none" && e.updiv.style.display !== "none";
+  installDrop(doc, e.index, listShown, (file) => {
+    if (!form.shown) willUploadFile(0, "");
+    openForm(file);
+  });
 
   // Opening a model waits for the second script: until it has subscribed,
   // this older subscriber tells the user and offers the event again.
@@ -194,8 +235,7 @@ function start(): void {
     return true;
   });
 
-  // 6. The leave guard.
-  w.addEventListener("beforeunload", guard);
+  // 6. The leave guard is set by the upload while it runs (above).
   // 7. Back and Forward: within the open model its view follows the
   // address; the list, or another model, loads the page again.
   w.addEventListener("popstate", () => {
@@ -218,6 +258,40 @@ function start(): void {
   s.async = true;
   s.defer = true;
   doc.body.append(s);
+}
+
+/**
+ * A file dropped anywhere on the start screen, while it shows the list,
+ * opens the upload form; while a file is dragged over it the screen says
+ * so. Elsewhere (the login panel, an open model) a dropped file is only
+ * kept from replacing the page.
+ */
+function installDrop(doc: Document, screen: HTMLElement, accepts: () => boolean, dropped: (file: File) => void): void {
+  const carriesFiles = (ev: DragEvent) => !!ev.dataTransfer && [...ev.dataTransfer.types].includes("Files");
+  let depth = 0;
+  const mark = (on: boolean) => screen.classList.toggle("dropping", on);
+  doc.addEventListener("dragenter", (ev) => {
+    if (!carriesFiles(ev) || !accepts()) return;
+    depth++;
+    mark(true);
+  });
+  doc.addEventListener("dragleave", () => {
+    depth = Math.max(0, depth - 1);
+    if (depth === 0) mark(false);
+  });
+  doc.addEventListener("dragover", (ev) => {
+    if (!carriesFiles(ev)) return;
+    ev.preventDefault();
+    if (ev.dataTransfer) ev.dataTransfer.dropEffect = accepts() ? "copy" : "none";
+  });
+  doc.addEventListener("drop", (ev) => {
+    depth = 0;
+    mark(false);
+    if (!carriesFiles(ev)) return;
+    ev.preventDefault();
+    const file = ev.dataTransfer?.files[0];
+    if (file && accepts()) dropped(file);
+  });
 }
 
 start();

@@ -6,6 +6,7 @@ import { listOfCategory, type ListKind } from "../dialogs/list";
 import { packageCount, packageMembers, type Listed } from "../dialogs/members";
 import { PACKAGE_COUNTS, type Package } from "../decode/records";
 import type { ModelStore } from "../decode/store";
+import { escapeHtml } from "../shared/escape";
 import type { LangIndex } from "../shared/lang";
 import { TREE_CATEGORIES } from "./labels";
 
@@ -50,8 +51,18 @@ export function countLabel(category: number, n: number, lang: LangIndex): string
   return `${TREE_CATEGORIES[lang][category]}(${n})`;
 }
 
-/** Builds the nodes from the root package down; no nodes without a root. */
-export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
+/**
+ * The root's label: the model's name as listed (many files keep their tool's
+ * default name, such as "PhysicalDataModel_1") and its code, when that says more.
+ */
+export function rootLabel(root: Package, modelName?: string): string {
+  const name = modelName ? escapeHtml(modelName) : root.name;
+  const code = root.code;
+  return code && code !== name ? `${name} <span class="rootcode">${code}</span>` : name;
+}
+
+/** Builds the nodes from the root package down; no nodes without a root. The root is labelled with modelName when given. */
+export function buildTree(store: ModelStore, lang: LangIndex, modelName?: string): ModelTreeData {
   const nodes: TreeNode[] = [];
   const diagramNodes = new Map<number, number>();
   const add = (pid: number, label: string, extra: Partial<TreeNode> = {}): number => {
@@ -64,7 +75,10 @@ export function buildTree(store: ModelStore, lang: LangIndex): ModelTreeData {
   const walk = (p: Package, parent: number): void => {
     seen.add(p.id);
     // The label of a package opens and closes it; its properties are one click away beside it.
-    const me = add(parent, p.name, parent < 0 ? { action: { kind: "model" } } : { info: { kind: "package", packageId: p.id } });
+    const me =
+      parent < 0
+        ? add(parent, rootLabel(p, modelName), { action: { kind: "model" } })
+        : add(parent, p.name, { info: { kind: "package", packageId: p.id } });
     for (const d of p.diagrams) diagramNodes.set(d.id, add(me, d.name, { action: { kind: "diagram", diagramId: d.id } }));
     for (const cid of p.children) {
       const c = store.package(cid);

@@ -45,7 +45,7 @@ export class ModelTree {
   rebuild(): void {
     const store = this.ctx.store;
     if (!store.root) return;
-    const data = buildTree(store, this.ctx.page.state.lang);
+    const data = buildTree(store, this.ctx.page.state.lang, this.ctx.page.state.uploadName);
     this.view.relabel(this.ctx.page.state.lang);
     this.view.render(data);
     if (this.shown !== undefined) this.view.reveal(this.shown);
