@@ -214,7 +214,7 @@ describe("export", { skip }, () => {
     await openMenu();
     await entries.last().click();
     await other.locator("#msgbox", { hasText: "The export could not be loaded" }).waitFor();
-    await other.locator("#msgbox button").click();
+    await other.locator("#msgbox button.msgok:not(.msgother)").click();
     await other.unroute("**/ex.js");
     await openMenu();
     assert.deepEqual(await entries.allTextContents(), ["Data dictionary (HTML)", "Data dictionary (Markdown)", "Data dictionary (CSV)"]);

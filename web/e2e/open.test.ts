@@ -19,7 +19,8 @@ const CORPUS = process.env.VANTOREL_CORPUS_DIR ?? join(WEB, "../../shared/corpus
 const MODEL = join(CORPUS, "08-v12-1-344-tables-2mb.pdm");
 const NAME = "Open 08";
 const UPDATED = "Open 08 updated";
-const STALE = "数据被更新，请刷新重新打开";
+// The refusal of a stale version, as an English page shows it.
+const STALE = "The data has been updated, please reload the page and open it again";
 
 const { server, chrome, skip } = await serverOrSkip(!existsSync(MODEL) && `no corpus at ${CORPUS}`);
 if (skip) console.log(`# model opening tests skipped: ${skip}`);
@@ -158,7 +159,8 @@ describe("opening a model", { skip }, () => {
     const paragraphs = g.filter(([, u]) => isParagraph(u));
     assert.equal(paragraphs.length, 8);
     assert.deepEqual(paragraphs.filter(([id]) => !cached.has(id)).map(([, u]) => u.search), [], "paragraphs that reached the server");
-    const version = g.filter(([, u]) => !isParagraph(u));
+    // The version's request names the model alone; the top bar asks for the history besides.
+    const version = g.filter(([, u]) => [...u.searchParams.keys()].join() === "fileid");
     assert.equal(version.length, 1);
     assert.ok(!cached.has(version[0][0]), "the version is asked for anew");
     assert.deepEqual(w.errors, []);

@@ -201,7 +201,8 @@ describe("upload and conversion progress", () => {
     const t = setup((c) => (c.url === "/upload" ? ok('{"result":-1, "message":"model id 9 not exist"}') : ok("")), 9);
     await t.upload("kept", "2.0");
     assert.equal(t.calls[0].form!.get("fileid"), "9");
-    assert.deepEqual(t.messages, ["model id 9 not exist"]);
+    // Shown in the page's language (English here).
+    assert.deepEqual(t.messages, ["Model 9 does not exist"]);
     assert.deepEqual(t.failedNew, []);
     assert.deepEqual(t.shown, ["show", "hide"]);
     assert.deepEqual(t.running, [true, false]);
@@ -220,7 +221,7 @@ describe("upload and conversion progress", () => {
     const fresh = setup((c) => (c.url === "/upload" ? accepted : failed));
     await fresh.upload();
     await fresh.tick();
-    assert.deepEqual(fresh.failedNew, [["a.pdm处理失败: x", 5]]);
+    assert.deepEqual(fresh.failedNew, [["Processing a.pdm failed: x", 5]]);
     assert.deepEqual(fresh.messages, []);
     assert.deepEqual(fresh.opened, []);
     assert.deepEqual(fresh.running, [true, false]);
@@ -228,7 +229,7 @@ describe("upload and conversion progress", () => {
     const update = setup((c) => (c.url === "/upload" ? ok('{"result":0, "fileid":9, "dealseq":3}') : failed), 9);
     await update.upload("kept", "2.0");
     await update.tick();
-    assert.deepEqual(update.messages, ["a.pdm处理失败: x"]);
+    assert.deepEqual(update.messages, ["Processing a.pdm failed: x"]);
     assert.deepEqual(update.failedNew, []);
   });
 
