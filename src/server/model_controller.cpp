@@ -20,8 +20,11 @@ namespace {
 
 // A paragraph of a given model, version and number never changes: a new
 // upload is a new version, whose paragraphs are asked for by other URLs. So
-// the browser may keep it for good and reopen a model from its cache. The
-// validator is weak because the body may go out compressed or not.
+// a browser may keep it for good, when its URL also carries the version's
+// tag (which tells this model's upload from one of another model that had
+// the same numbers); otherwise, as for older versions, whose URLs carry no
+// tag, it asks again with the validator. The validator is weak because the
+// body may go out compressed or not.
 std::string paragraphTag(std::string_view text) {
   const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(text.data()), text.size());
   char tag[48];
@@ -43,10 +46,10 @@ bool tagMatches(std::string_view list, std::string_view tag) {
   return false;
 }
 
-void writeParagraph(Context& c, std::string text) {
+void writeParagraph(Context& c, std::string text, bool keepForGood) {
   std::string tag = paragraphTag(text);
   c.res.set_header("ETag", tag);
-  c.res.set_header("Cache-Control", "private, max-age=31536000, immutable");
+  c.res.set_header("Cache-Control", keepForGood ? "private, max-age=31536000, immutable" : "private, no-cache");
   if (tagMatches(c.req.get_header_value("If-None-Match"), tag)) return WriteStatus(c.res, 304);
   WriteText(c.res, std::move(text));
 }
@@ -56,7 +59,7 @@ void writeParagraph(Context& c, std::string text) {
 // read, 422 when its file does not convert.
 void writeOldVersionAnswer(Context& c, OldVersionAnswer a, bool paragraph) {
   if (a.outcome == OldVersionAnswer::Found)
-    return paragraph ? writeParagraph(c, std::move(a.text)) : WriteText(c.res, std::move(a.text));
+    return paragraph ? writeParagraph(c, std::move(a.text), false) : WriteText(c.res, std::move(a.text));
   const int status = a.outcome == OldVersionAnswer::NotFound ? 404 : 422;
   WriteText(c.res, DumpJson(OrderedJson{{"result", -1}, {"message", a.text}}), status);
 }
@@ -105,11 +108,17 @@ void ModelController::Get(Context& c) {
       Log::Stdout()("error:", err, fileid, seq, verseq);
       return WriteStatus(c.res, text == "updated" ? 449 : 503);
     }
-    return writeParagraph(c, std::move(text));
+    const std::string tag = FormValue(c.req, "tag");
+    return writeParagraph(c, std::move(text), !tag.empty() && tag == mgr.VersionTag(fileid, verseq));
   }
   auto model = mgr.FindModel(fileid);
   if (!model) return WriteStatus(c.res, 503);
-  WriteText(c.res, "{\"verseq\":" + std::to_string(model->ReadVerSeq()) + "}");
+  // The tag goes beside the version the client holds; a model with nothing
+  // converted is answered {"verseq":0} as ever.
+  const int64_t current = model->ReadVerSeq();
+  OrderedJson answer{{"verseq", current}};
+  if (std::string tag = mgr.VersionTag(fileid, current); !tag.empty()) answer["tag"] = std::move(tag);
+  WriteText(c.res, DumpJson(answer));
 }
 
 void ModelController::Post(Context& c) {

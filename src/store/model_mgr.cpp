@@ -1,5 +1,7 @@
 #include "model_mgr.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
@@ -184,6 +186,18 @@ std::optional<DMModelHistory> DMModelMgr::FindHistoryRecord(int64_t id, int64_t 
   for (const auto& h : it->second->history)
     if (h.VerSeq == seq) return h;
   return std::nullopt;
+}
+
+std::string DMModelMgr::VersionTag(int64_t id, int64_t seq) {
+  std::optional<DMModelHistory> h = FindHistoryRecord(id, seq);
+  if (!h) return {};
+  // The stored name holds the upload's time, model, sequence and a random
+  // number; the record's time is added for names kept from older releases.
+  const std::string key = h->LocalFileName + '\n' + h->Time;
+  const uLong crc = crc32_z(0L, reinterpret_cast<const Bytef*>(key.data()), key.size());
+  char tag[9];
+  std::snprintf(tag, sizeof tag, "%08lx", crc);
+  return tag;
 }
 
 std::optional<DMModelHistory> DMModelMgr::NewestConvertedRecord(int64_t id) {

@@ -66,6 +66,13 @@ class DMModelMgr {
   std::string GetHistory(int64_t id);
   // The model's first upload record with this sequence number.
   std::optional<DMModelHistory> FindHistoryRecord(int64_t id, int64_t seq);
+  // A short digest of upload record `seq`'s stored file name and time, which
+  // no other upload shares; empty when there is no such record. Paragraph
+  // addresses carry it, so that a browser that keeps paragraphs for good
+  // never shows them for another model given the same number (a new data
+  // folder numbers from 1 again, and so does a restart after the highest
+  // model was deleted).
+  std::string VersionTag(int64_t id, int64_t seq);
   // The model's last upload record that converted: the source of what is served.
   std::optional<DMModelHistory> NewestConvertedRecord(int64_t id);
 

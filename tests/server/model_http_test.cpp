@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
 
 #include "server/session.h"
 
@@ -72,7 +73,9 @@ TEST_F(ModelHttp, ACorpusModelFromTheFirstPollToItsLastParagraph) {
   std::string time = list[0]["time"];
   EXPECT_EQ(time.size(), 19u) << time;
   EXPECT_EQ(list[0], json::parse(R"({"id":1,"name":"big","version":"v1","state":1,"seq":1,"user":"tester","time":")" + time + "\"}"));
-  EXPECT_EQ(s.Text("/g?fileid=1"), R"({"verseq":1})");
+  auto version = s.Json("/g?fileid=1");
+  EXPECT_EQ(version["verseq"], 1);
+  EXPECT_TRUE(std::regex_match(version.value("tag", ""), std::regex("[0-9a-f]{8}"))) << version;
   auto paragraphs = s.Paragraphs(1);
   EXPECT_GT(paragraphs.size(), 1u);
   EXPECT_EQ(json(paragraphs), convertOffline(path)) << "the server stores what the converter makes";
@@ -172,16 +175,30 @@ TEST_F(ModelHttp, ParagraphsAreKeptByTheBrowserAndOtherAnswersAreNot) {
     return cli.Get(path.c_str(), httplib::Headers{{"Cookie", s.cookies()}, {"If-None-Match", tags}});
   };
   const std::string immutable = "private, max-age=31536000, immutable";
-  // The last is past the model's one paragraph: empty, and as fixed.
-  for (const std::string path :
-       {"/g?fileid=1&verseq=2&seq=0", "/g?fileid=1&hist=1&seq=0", "/g?fileid=1&verseq=2&seq=1"}) {
+  const std::string revalidated = "private, no-cache";
+  const std::string versionTag = s.Json("/g?fileid=1").value("tag", "");
+  ASSERT_FALSE(versionTag.empty());
+  // Kept for good only under the version's tag; without it, with another
+  // one and for an older version, asked again with the validator. The last
+  // is past the model's one paragraph: empty, and as fixed.
+  struct Paragraph {
+    std::string path;
+    std::string cacheControl;
+  } paragraphs[] = {
+      {"/g?fileid=1&verseq=2&seq=0&tag=" + versionTag, immutable},
+      {"/g?fileid=1&verseq=2&seq=1&tag=" + versionTag, immutable},
+      {"/g?fileid=1&verseq=2&seq=0", revalidated},
+      {"/g?fileid=1&verseq=2&seq=0&tag=0" + versionTag.substr(1), revalidated},
+      {"/g?fileid=1&hist=1&seq=0", revalidated},
+  };
+  for (const auto& [path, cacheControl] : paragraphs) {
     SCOPED_TRACE(path);
     auto full = s.Get(path);
     ASSERT_TRUE(full);
     ASSERT_EQ(full->status, 200);
     const std::string tag = full->get_header_value("ETag");
     EXPECT_TRUE(tag.starts_with("W/\"") && tag.ends_with("\"")) << tag;
-    EXPECT_EQ(full->get_header_value("Cache-Control"), immutable);
+    EXPECT_EQ(full->get_header_value("Cache-Control"), cacheControl);
 
     struct Case {
       std::string ifNoneMatch;
@@ -201,7 +218,7 @@ TEST_F(ModelHttp, ParagraphsAreKeptByTheBrowserAndOtherAnswersAreNot) {
       EXPECT_EQ(res->status, c.status);
       EXPECT_EQ(res->body, c.status == 304 ? "" : full->body);
       EXPECT_EQ(res->get_header_value("ETag"), tag);
-      EXPECT_EQ(res->get_header_value("Cache-Control"), immutable);
+      EXPECT_EQ(res->get_header_value("Cache-Control"), cacheControl);
     }
   }
   EXPECT_NE(s.Get("/g?fileid=1&verseq=2&seq=0")->get_header_value("ETag"),
@@ -223,6 +240,33 @@ TEST_F(ModelHttp, ParagraphsAreKeptByTheBrowserAndOtherAnswersAreNot) {
     EXPECT_FALSE(res->has_header("ETag"));
     EXPECT_FALSE(res->has_header("Cache-Control"));
   }
+}
+
+// Model numbers come back: after the highest model is deleted and the
+// server restarts, the next model gets its number. A browser that kept the
+// deleted model's paragraphs must not be given them for the new one, so its
+// first version's tag differs, as every upload's does.
+TEST_F(ModelHttp, EveryUploadHasItsOwnVersionTagAlsoUnderAReusedNumber) {
+  Session s(srv);
+  const int64_t first = s.UploadAndWait("a.pdm", Fixture(kGood), "first", "1");
+  s.UploadAndWait("a.pdm", Fixture(kGood), "first", "2", first);
+  const int64_t doomed = s.UploadAndWait("a.pdm", Fixture(kGood), "doomed", "1");
+  auto tagOf = [](const Session& who, int64_t model) {
+    return who.Json("/g?fileid=" + std::to_string(model)).value("tag", "");
+  };
+  const std::string firstTag = tagOf(s, first);
+  const std::string doomedTag = tagOf(s, doomed);
+  ASSERT_TRUE(s.Post("/g", {{"fileid", std::to_string(doomed)}, {"isdelete", "1"}}));
+  srv.Stop();
+  ASSERT_TRUE(srv.Start()) << srv.Stderr();
+  Session again = Session::Resume(srv, s.cookies());
+  const int64_t reborn = again.UploadAndWait("a.pdm", Fixture(kGood), "reborn", "1");
+  ASSERT_EQ(reborn, doomed) << "the number is given again";
+  EXPECT_EQ(tagOf(again, first), firstTag) << "a version keeps its tag across restarts";
+  const std::string rebornTag = tagOf(again, reborn);
+  EXPECT_FALSE(rebornTag.empty());
+  EXPECT_NE(rebornTag, doomedTag);
+  EXPECT_NE(rebornTag, firstTag);
 }
 
 TEST_F(ModelHttp, TheUploadReplyTable) {

@@ -70,7 +70,7 @@ TEST_F(OldVersionHttp, EachUploadIsServedAsItsFileConverts) {
   } cases[] = {
       {m + "&verseq=1&seq=0", 449, ""},
       {m + "&verseq=2&seq=0", 200, second[0]},
-      {m, 200, R"({"verseq":2})"},
+      {m, 200, R"({"verseq":2,"tag":")" + s.Json(m).value("tag", "") + "\"}"},
       {m + "&verseq=1&hist=1&seq=0", 200, first[0]},
       {m + "&verseq=2&hist=1&seq=0", 200, first[0]},
       {m + "&hist=0&verseq=2&seq=0", 200, second[0]},

@@ -9,7 +9,7 @@ function seqOf(c: Call): number {
   return Number(new URL(c.url, "http://x").searchParams.get("seq"));
 }
 
-function setup(answer: (seq: number, attempt: number) => Reply | Promise<Reply>, version = 0) {
+function setup(answer: (seq: number, attempt: number) => Reply | Promise<Reply>, version = 0, versionTag = "") {
   const attempts = new Map<number, number>();
   const h = harness((c) => {
     const seq = seqOf(c);
@@ -17,7 +17,7 @@ function setup(answer: (seq: number, attempt: number) => Reply | Promise<Reply>,
     attempts.set(seq, n);
     return answer(seq, n);
   });
-  const state: PageState = { lang: 0, currentModel: 0, version, comparedWith: 0, loading: false, modelOpen: true, uploadTarget: 0, uploadName: "" };
+  const state: PageState = { lang: 0, currentModel: 0, version, versionTag, comparedWith: 0, loading: false, modelOpen: true, uploadTarget: 0, uploadName: "" };
   const decoded: string[] = [];
   const bad: string[] = [];
   const refused: string[] = [];
@@ -44,6 +44,17 @@ describe("paragraph chain", () => {
     assert.deepEqual(t.events.map((e) => e[0]), ["bload", "eload"]);
     assert.equal(t.state.loading, false);
     assert.equal(t.state.currentModel, 7);
+  });
+
+  test("the version's tag goes into every paragraph's address of the newest version, not of an older one", async () => {
+    const newest = setup((seq) => ok(seq === 0 ? "0002AAA" : ""), 0, "0badcafe");
+    newest.bus.post("load", 7, 2);
+    await newest.settle();
+    assert.deepEqual(newest.calls.map((c) => c.url), ["/g?fileid=7&seq=0&verseq=2&tag=0badcafe", "/g?fileid=7&seq=1&verseq=2&tag=0badcafe"]);
+    const older = setup((seq) => ok(seq === 0 ? "0002AAA" : ""), 4, "0badcafe");
+    older.bus.post("load", 7, 2);
+    await older.settle();
+    assert.deepEqual(older.calls.map((c) => c.url), ["/g?fileid=7&hist=4&seq=0", "/g?fileid=7&hist=4&seq=1"]);
   });
 
   test("one paragraph: eload at once, the rest of paragraph 0 decoded, nothing more asked", async () => {

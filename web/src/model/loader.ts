@@ -59,7 +59,9 @@ class Chain {
   private url(seq: number): string {
     // An older version never changes, so it is asked for by its upload alone.
     const older = this.d.state.version;
-    return "/g?" + query(older ? { fileid: this.id, hist: older, seq } : { fileid: this.id, seq, verseq: this.version });
+    if (older) return "/g?" + query({ fileid: this.id, hist: older, seq });
+    const tag = this.d.state.versionTag;
+    return "/g?" + query(tag ? { fileid: this.id, seq, verseq: this.version, tag } : { fileid: this.id, seq, verseq: this.version });
   }
 
   private ask(seq: number): void {

@@ -17,6 +17,12 @@ export interface PageState {
   loading: boolean;
   /** The upload of the open model that is shown, by its number in the history; 0 for the newest. */
   version: number;
+  /**
+   * The newest version's tag from the server's answer to the version
+   * request ("" when it gives none). Its paragraphs' addresses carry it: a
+   * browser keeps them for good, and model numbers can be given again.
+   */
+  versionTag: string;
   /** The older upload the shown one is compared with; 0 when none. */
   comparedWith: number;
   /** A model has been opened in this page. */

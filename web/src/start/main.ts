@@ -30,7 +30,7 @@ function start(): void {
   const e = startElements(doc);
 
   const bus = new EventBus<PageEvents>();
-  const state: PageState = { lang: 0, currentModel: 0, version: 0, comparedWith: 0, loading: false, modelOpen: false, uploadTarget: 0, uploadName: "" };
+  const state: PageState = { lang: 0, currentModel: 0, version: 0, versionTag: "", comparedWith: 0, loading: false, modelOpen: false, uploadTarget: 0, uploadName: "" };
   offerValues(VERSION, state);
   const alert = (text: string) => w.alert(text);
   const server = new Server(bus, alert);
@@ -84,7 +84,7 @@ function start(): void {
     reload();
   };
   const openModel = (id: number, name: string) => {
-    void server.getJson<{ verseq?: number }>(
+    void server.getJson<{ verseq?: number; tag?: string }>(
       "/g?" + query({ fileid: id }),
       (r) => {
         const a = parseAddress(w.location.hash);
@@ -93,6 +93,7 @@ function start(): void {
         state.comparedWith = a.model === id ? (a.compare ?? 0) : 0;
         // The name the model view shows, as the window's title does.
         state.uploadName = name;
+        state.versionTag = typeof r.tag === "string" ? r.tag : "";
         bus.offer("showfile", id, Number(r.verseq ?? 0));
         doc.title = name + "---Vantorel";
       },
