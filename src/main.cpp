@@ -1,6 +1,7 @@
 // Process entry: read the port, prepare the data under the executable's
-// directory, bring up the registries, then serve until SIGINT or SIGTERM,
-// after which everything acknowledged is written out before the end.
+// directory (or the one --data names), bring up the registries, then serve
+// until SIGINT or SIGTERM, after which everything acknowledged is written
+// out before the end.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -8,11 +9,14 @@
 
 #include "common/log.h"
 #include "server/command_line.h"
+#include "server/health.h"
 #include "server/http_server.h"
+#include "server/request_info.h"
 #include "server/stop_signals.h"
 #include "server/test_hooks.h"
 #include "store/store_shutdown.h"
 #include "store/model_mgr.h"
+#include "server/upload_controller.h"
 #include "store/upload_accept.h"
 #include "store/user_mgr.h"
 
@@ -35,7 +39,8 @@ int main(int argc, char** argv) {
   Log out = Log::Stdout();
   const std::string program = argc > 0 ? argv[0] : "vantorel";
 
-  const CommandLine line = ParseCommandLine(argc, argv, std::cerr);
+  CommandLine line = ParseCommandLine(argc, argv, std::cerr);
+  ApplyEnvironment(line, std::cerr, [](const char* name) -> const char* { return std::getenv(name); });
   const int64_t port = line.port;
   std::cerr.flush();
   if (port == 0) {
@@ -47,10 +52,13 @@ int main(int argc, char** argv) {
   OnStopSignal([] { http.Stop(); });
 
   std::string root;
-  if (auto err = RootDirOf(program, root); !err.empty()) {
+  if (auto err = line.dataDir ? DataRootOf(*line.dataDir, root) : RootDirOf(program, root); !err.empty()) {
     out("程序运行遇到错误1：", err);
     end();
   }
+  if (line.uploadLimit) SetMaxUploadBytes(*line.uploadLimit);
+  SetTrustProxy(line.trustProxy.value_or(false));
+  if (line.accessLog.value_or(false)) http.EnableAccessLog();
   if (auto err = GetMgr().SetRootDir(root); !err.empty()) {
     out("程序运行遇到错误2：", err);
     end();
@@ -96,13 +104,16 @@ int main(int argc, char** argv) {
 #ifdef VANTOREL_TEST_HOOKS
   ApplyTestEnvironment();
 #endif
+  SetHealthReady(root);
   out("开始通过端口：", port, "对外服务，请通过浏览器访问");
   if (!setupCode.empty()) {
     const std::string where = GetUserMgr().SetupCodePath();
     out("设置码:", setupCode, "（设置系统密码时需要输入；它也保存在", where, "中）");
     out("setup code:", setupCode, "(needed to set the system password; also kept in", where + ")");
   }
-  http.Run(port);
+  const std::string address = line.listen.value_or("");
+  if (!http.Run(port, address) && !address.empty())
+    out(LogTimestamp(), "无法在此地址监听 (cannot listen on this address):", address, "port", port);
   // Requests have ended; accepted conversions finish and the writers drain.
   ShutdownStore();
   end();

@@ -1,0 +1,98 @@
+#include "server/login_throttle.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace vantorel {
+
+namespace {
+
+// Addresses are forgotten an hour after their last failure once the table
+// has grown this large, so a spray of addresses cannot fill the memory.
+constexpr size_t kRememberedAddresses = 4096;
+constexpr auto kForgetAfter = std::chrono::hours(1);
+
+int ceilSeconds(LoginThrottle::Clock::duration d) {
+  auto s = std::chrono::ceil<std::chrono::seconds>(d).count();
+  return static_cast<int>(std::max<decltype(s)>(1, s));
+}
+
+}  // namespace
+
+LoginThrottle::Limits LoginThrottle::DefaultLimits() {
+  size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  return {cores, std::chrono::seconds(2), 5, std::chrono::seconds(1), std::chrono::minutes(15)};
+}
+
+LoginThrottle::LoginThrottle(Limits limits, std::function<Clock::time_point()> now)
+    : limits_(limits), now_(std::move(now)) {}
+
+LoginThrottle::Admission::Admission(LoginThrottle* owner, std::string address, Outcome outcome, int retryAfter)
+    : owner_(owner), address_(std::move(address)), outcome_(outcome), retryAfter_(retryAfter),
+      held_(outcome == Outcome::Go) {}
+
+LoginThrottle::Admission::Admission(Admission&& other) noexcept
+    : owner_(other.owner_), address_(std::move(other.address_)), outcome_(other.outcome_),
+      retryAfter_(other.retryAfter_), held_(std::exchange(other.held_, false)) {}
+
+LoginThrottle::Admission::~Admission() {
+  if (held_) owner_->release(address_, false, false);
+}
+
+void LoginThrottle::Admission::Done(bool passwordRight) {
+  if (!held_) return;
+  held_ = false;
+  owner_->release(address_, true, passwordRight);
+}
+
+LoginThrottle::Admission LoginThrottle::Admit(const std::string& address) {
+  using Outcome = Admission::Outcome;
+  std::unique_lock<std::mutex> g(mutex_);
+  auto refusal = [&]() -> int {
+    auto it = failures_.find(address);
+    auto now = now_();
+    return it != failures_.end() && it->second.lockedUntil > now ? ceilSeconds(it->second.lockedUntil - now) : 0;
+  };
+  if (int wait = refusal()) return {this, address, Outcome::Refused, wait};
+  if (!freed_.wait_for(g, limits_.slotWait, [&] { return busy_ < limits_.slots; }))
+    return {this, address, Outcome::Busy, ceilSeconds(limits_.slotWait)};
+  // A failure recorded while this one waited counts as well.
+  if (int wait = refusal()) return {this, address, Outcome::Refused, wait};
+  ++busy_;
+  return {this, address, Outcome::Go, 0};
+}
+
+void LoginThrottle::release(const std::string& address, bool recorded, bool passwordRight) {
+  std::lock_guard<std::mutex> g(mutex_);
+  --busy_;
+  freed_.notify_one();
+  if (!recorded) return;
+  if (passwordRight) {
+    failures_.erase(address);
+    return;
+  }
+  auto now = now_();
+  if (failures_.size() >= kRememberedAddresses) forgetOld(now);
+  Failures& f = failures_[address];
+  f.count += 1;
+  f.last = now;
+  int over = f.count - limits_.freeFailures;
+  if (over >= 0) {
+    auto lock = limits_.firstLock * (int64_t{1} << std::min(over, 20));
+    f.lockedUntil = now + std::min<Clock::duration>(lock, limits_.longestLock);
+  }
+}
+
+void LoginThrottle::forgetOld(Clock::time_point now) {
+  std::erase_if(failures_, [&](const auto& entry) {
+    return entry.second.lockedUntil <= now && now - entry.second.last > kForgetAfter;
+  });
+}
+
+LoginThrottle& SystemLoginThrottle() {
+  static LoginThrottle throttle(LoginThrottle::DefaultLimits());
+  return throttle;
+}
+
+}  // namespace vantorel
