@@ -8,6 +8,9 @@ VANTOREL_PACKAGES=(
 )
 # clang and its libFuzzer and sanitizer runtimes for the fuzz targets.
 VANTOREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# What makes and checks the Debian package: dpkg-shlibdeps finds the
+# package's dependencies, systemd-analyze checks its unit.
+VANTOREL_PACKAGE_PACKAGES=(dpkg-dev systemd)
 # The browser the web client's end-to-end tests drive.
 VANTOREL_TEST_PACKAGES=(chromium)
 
