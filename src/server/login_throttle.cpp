@@ -21,8 +21,10 @@ int ceilSeconds(LoginThrottle::Clock::duration d) {
 }  // namespace
 
 LoginThrottle::Limits LoginThrottle::DefaultLimits() {
-  size_t cores = std::max(1u, std::thread::hardware_concurrency());
-  return {cores, std::chrono::seconds(2), 5, std::chrono::seconds(1), std::chrono::minutes(15)};
+  // Half the cores: a flood of checks from many addresses then still leaves
+  // the other half to everyone else's requests.
+  size_t slots = std::max(1u, std::thread::hardware_concurrency() / 2);
+  return {slots, std::chrono::seconds(2), 5, std::chrono::seconds(1), std::chrono::minutes(15)};
 }
 
 LoginThrottle::LoginThrottle(Limits limits, std::function<Clock::time_point()> now)

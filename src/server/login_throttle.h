@@ -1,5 +1,5 @@
 // Bounds the system password checks. Each check costs a core for a
-// noticeable time on purpose, so only about as many run at once as there
+// noticeable time on purpose, so only half as many run at once as there
 // are cores (the rest wait briefly, then are told to come back), and an
 // address that keeps sending wrong passwords is refused for a time that
 // doubles with every further failure, until a right one clears it.
