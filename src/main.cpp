@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/log.h"
+#include "server/backup.h"
 #include "server/command_line.h"
 #include "server/health.h"
 #include "server/http_server.h"
@@ -43,6 +44,21 @@ int main(int argc, char** argv) {
   ApplyEnvironment(line, std::cerr, [](const char* name) -> const char* { return std::getenv(name); });
   const int64_t port = line.port;
   std::cerr.flush();
+  // The two commands work on the data folder and end with their own status.
+  if (!line.backupFile.empty() || !line.restoreFile.empty()) {
+    std::string root;
+    std::string err = line.dataDir ? DataRootOf(*line.dataDir, root) : RootDirOf(program, root);
+    if (!err.empty()) {
+      out("程序运行遇到错误1：", err);
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    int status = !line.backupFile.empty() ? RunBackupCommand(root, line.backupFile, std::cout)
+                                          : RunRestoreCommand(root, line.restoreFile, std::cout);
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   if (port == 0) {
     out("请使用\"", program, "-p 端口\"", "运行程序，然后使用浏览器http访问");
     out("建议使用nohup方式运行:nohup", program, "-p 端口 > r.log 2>&1 &");
@@ -105,13 +121,15 @@ int main(int argc, char** argv) {
   ApplyTestEnvironment();
 #endif
   SetHealthReady(root);
+  const std::string address = line.listen.value_or("");
+  if (auto err = WriteBackupKey(root, address, port); !err.empty())
+    out(LogTimestamp(), "备份钥匙无法写入，--backup 不可用 (no backup key, --backup will not work):", err);
   out("开始通过端口：", port, "对外服务，请通过浏览器访问");
   if (!setupCode.empty()) {
     const std::string where = GetUserMgr().SetupCodePath();
     out("设置码:", setupCode, "（设置系统密码时需要输入；它也保存在", where, "中）");
     out("setup code:", setupCode, "(needed to set the system password; also kept in", where + ")");
   }
-  const std::string address = line.listen.value_or("");
   if (!http.Run(port, address) && !address.empty())
     out(LogTimestamp(), "无法在此地址监听 (cannot listen on this address):", address, "port", port);
   // Requests have ended; accepted conversions finish and the writers drain.

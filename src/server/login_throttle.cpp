@@ -42,10 +42,10 @@ LoginThrottle::Admission::~Admission() {
   if (held_) owner_->release(address_, false, false);
 }
 
-void LoginThrottle::Admission::Done(bool passwordRight) {
-  if (!held_) return;
+int LoginThrottle::Admission::Done(bool passwordRight) {
+  if (!held_) return 0;
   held_ = false;
-  owner_->release(address_, true, passwordRight);
+  return owner_->release(address_, true, passwordRight);
 }
 
 LoginThrottle::Admission LoginThrottle::Admit(const std::string& address) {
@@ -65,14 +65,14 @@ LoginThrottle::Admission LoginThrottle::Admit(const std::string& address) {
   return {this, address, Outcome::Go, 0};
 }
 
-void LoginThrottle::release(const std::string& address, bool recorded, bool passwordRight) {
+int LoginThrottle::release(const std::string& address, bool recorded, bool passwordRight) {
   std::lock_guard<std::mutex> g(mutex_);
   --busy_;
   freed_.notify_one();
-  if (!recorded) return;
+  if (!recorded) return 0;
   if (passwordRight) {
     failures_.erase(address);
-    return;
+    return 0;
   }
   auto now = now_();
   if (failures_.size() >= kRememberedAddresses) forgetOld(now);
@@ -80,10 +80,10 @@ void LoginThrottle::release(const std::string& address, bool recorded, bool pass
   f.count += 1;
   f.last = now;
   int over = f.count - limits_.freeFailures;
-  if (over >= 0) {
-    auto lock = limits_.firstLock * (int64_t{1} << std::min(over, 20));
-    f.lockedUntil = now + std::min<Clock::duration>(lock, limits_.longestLock);
-  }
+  if (over < 0) return 0;
+  auto lock = std::min<Clock::duration>(limits_.firstLock * (int64_t{1} << std::min(over, 20)), limits_.longestLock);
+  f.lockedUntil = now + lock;
+  return ceilSeconds(lock);
 }
 
 void LoginThrottle::forgetOld(Clock::time_point now) {

@@ -40,8 +40,9 @@ class LoginThrottle {
     Outcome outcome() const { return outcome_; }
     // Seconds to tell the client to wait (Busy, Refused).
     int retryAfter() const { return retryAfter_; }
-    // Records the check's result (Go only) and gives the slot back.
-    void Done(bool passwordRight);
+    // Records the check's result (Go only) and gives the slot back. The
+    // seconds the address is now refused for, 0 when it is not.
+    int Done(bool passwordRight);
 
    private:
     friend class LoginThrottle;
@@ -62,7 +63,7 @@ class LoginThrottle {
     Clock::time_point last{};
   };
 
-  void release(const std::string& address, bool recorded, bool passwordRight);
+  int release(const std::string& address, bool recorded, bool passwordRight);
   void forgetOld(Clock::time_point now);
 
   Limits limits_;

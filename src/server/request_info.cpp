@@ -50,7 +50,12 @@ std::string ClientAddress(const httplib::Request& req) {
     size_t comma = forwarded.rfind(',');
     std::string last = trimmed(comma == std::string::npos ? std::string_view(forwarded)
                                                           : std::string_view(forwarded).substr(comma + 1));
-    if (!last.empty()) return last;
+    // Only an address (with a port or brackets, or a name such as "unknown")
+    // is taken: anything else cannot have come from the proxy.
+    bool plain = !last.empty() && last.size() <= 64 &&
+                 last.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ.:[]_-") ==
+                     std::string::npos;
+    if (plain) return last;
   }
   // A dual-stack socket shows IPv4 peers as ::ffff:a.b.c.d.
   std::string_view peer = req.remote_addr;

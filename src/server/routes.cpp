@@ -5,6 +5,7 @@
 #include <string>
 
 #include "server/asset_controller.h"
+#include "server/backup.h"
 #include "server/controller.h"
 #include "server/cookies.h"
 #include "server/filters.h"
@@ -96,6 +97,9 @@ void InstallRoutes(httplib::Server& server) {
   route(server, "/g", std::make_shared<ModelController>());
   route(server, "/s", std::make_shared<SController>());
   route(server, "/healthz", std::make_shared<HealthController>());
+  // Only POST: a GET of /backup is the client's like any other path.
+  auto backups = std::make_shared<BackupController>();
+  server.Post("/backup", filtered([backups](Context& c) { backups->Post(c); }));
   auto uploads = std::make_shared<UploadController>();
   server.Get("/upload", filtered([uploads](Context& c) { uploads->Get(c); }));
   // The upload handler writes the file part straight to disk.

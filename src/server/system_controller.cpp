@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/log.h"
 #include "server/cookies.h"
 #include "server/form_values.h"
 #include "server/login_throttle.h"
@@ -49,7 +50,10 @@ void SController::Post(Context& c) {
     }
   }
   CommandReply reply = SystemCommand(GetUserMgr(), req);
-  if (admission && reply.passwordChecked) admission->Done(reply.passwordRight);
+  if (admission && reply.passwordChecked)
+    if (int seconds = admission->Done(reply.passwordRight))
+      Log::Stdout()(LogTimestamp(), "login refused: too many wrong system passwords from", ClientAddress(c.req),
+                    "for", seconds, "s");
   for (const auto& [name, value] : reply.cookies) SetCookie(c.res, name, value);
   if (reply.status != 200) return WriteStatus(c.res, reply.status);
   WriteText(c.res, std::move(reply.body));

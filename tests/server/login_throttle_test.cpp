@@ -69,7 +69,7 @@ TEST(LoginThrottle, RepeatedFailuresLockTheAddressForAGrowingTimeUntilASuccess) 
       EXPECT_EQ(throttle.Admit("b").outcome(), Outcome::Go);  // other addresses are not held up
     } else {
       ASSERT_EQ(a.outcome(), Outcome::Go);
-      a.Done(false);
+      EXPECT_GT(a.Done(false), 0);  // locked again at once
     }
   }
   clock.now += 4s;

@@ -48,6 +48,8 @@ TEST(Throttle, AnAddressIsRefusedAfterWrongPasswordsAndReleasedByARightOne) {
   // Another address, and the logged-in team, go on as before.
   EXPECT_EQ(check(srv, "wrong", "10.0.0.2")->body, R"({"result":1})");
   EXPECT_EQ(team.Get("/g")->status, 200);
+  const std::string event = "login refused: too many wrong system passwords from 10.0.0.1 for 1 s";
+  EXPECT_NE(srv.Stdout().find("Z " + event), std::string::npos) << srv.Stdout();
 
   std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   auto right = check(srv, "pw", attacker);
