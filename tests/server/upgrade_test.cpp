@@ -1,4 +1,4 @@
-// Upgrades keep data: a data folder written by release 1.0.0 (kept under
+// Upgrades keep data: a data folder written by release 0.8.4 (kept under
 // tests/fixtures/release_data, described by release_data.json) is read by
 // this build whole: the model list, the history, the stored paragraphs, the
 // registered user's cookies and the system password.
