@@ -229,7 +229,9 @@ void BackupController::Post(Context& c) {
   c.res.set_chunked_content_provider(
       "application/x-tar",
       [stream](size_t, httplib::DataSink& sink) {
-        auto send = [&](const std::string& bytes) { return sink.write(bytes.data(), bytes.size()); };
+        // httplib takes a write of nothing for the end of the content, so a
+        // member that needs no padding (or an empty file) writes nothing.
+        auto send = [&](const std::string& bytes) { return bytes.empty() || sink.write(bytes.data(), bytes.size()); };
         if (stream->next == 0) {
           if (!send(tarHeader(kFormatMember, formatText().size(), std::time(nullptr))) || !send(formatText()) ||
               !send(padding(formatText().size())))

@@ -138,6 +138,26 @@ TEST(Backup, RestoreRefusesWhatIsNotAWholeBackupOfThisFormat) {
   EXPECT_NE(r.out.find("holds data already"), std::string::npos) << r.out;
 }
 
+TEST(Backup, EmptyFilesAndFilesOfWholeBlocksComeBackAsTheyWere) {
+  // Members that need no padding are where an archive stream most easily
+  // ends early.
+  TempDir work;
+  const fs::path live = work.path() / "live";
+  ServerProcess srv;
+  srv.SetPort(testing::FreePort());
+  ASSERT_TRUE(srv.Start({"-p", std::to_string(srv.port()), "--data", live.string()}));
+  const std::pair<const char*, std::string> files[] = {
+      {"upload/empty", ""}, {"upload/one-block", std::string(512, 'a')}, {"upload/two-blocks", std::string(1024, 'b')},
+      {"upload/after", "the last one"}};
+  for (const auto& [name, content] : files) std::ofstream(live / name, std::ios::binary) << content;
+  const fs::path copy = work.path() / "copy.tar";
+  Ran r = runCommand({"--backup", copy.string(), "--data", live.string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  r = runCommand({"--restore", copy.string(), "--data", (work.path() / "back").string()});
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const auto& [name, content] : files) EXPECT_EQ(testing::ReadWholeFile(work.path() / "back" / name), content) << name;
+}
+
 TEST(Backup, OnlyTheHolderOfTheServersKeyGetsACopy) {
   TempDir work;
   ServerProcess srv;
