@@ -31,6 +31,12 @@ namespace {
   std::_Exit(0);
 }
 
+// The data folder: the one --data (or VANTOREL_DATA) names, else the
+// executable's own. Returns the error text.
+std::string dataRoot(const vantorel::CommandLine& line, const std::string& program, std::string& root) {
+  return line.dataDir ? vantorel::DataRootOf(*line.dataDir, root) : vantorel::RootDirOf(program, root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,8 +53,7 @@ int main(int argc, char** argv) {
   // The two commands work on the data folder and end with their own status.
   if (!line.backupFile.empty() || !line.restoreFile.empty()) {
     std::string root;
-    std::string err = line.dataDir ? DataRootOf(*line.dataDir, root) : RootDirOf(program, root);
-    if (!err.empty()) {
+    if (auto err = dataRoot(line, program, root); !err.empty()) {
       out("程序运行遇到错误1：", err);
       std::fflush(nullptr);
       std::_Exit(1);
@@ -68,7 +73,7 @@ int main(int argc, char** argv) {
   OnStopSignal([] { http.Stop(); });
 
   std::string root;
-  if (auto err = line.dataDir ? DataRootOf(*line.dataDir, root) : RootDirOf(program, root); !err.empty()) {
+  if (auto err = dataRoot(line, program, root); !err.empty()) {
     out("程序运行遇到错误1：", err);
     end();
   }
