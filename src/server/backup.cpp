@@ -44,13 +44,29 @@ std::string currentKey, currentRoot;
 
 std::string formatText() { return "format " + std::to_string(kBackupFormat) + "\n"; }
 
-// `width` - 1 octal digits and a NUL, as tar's numeric fields are written.
+// `width` - 1 octal digits and a NUL, as tar's numeric fields are written;
+// a value too large for them (a file of 8 GiB or more) in the base-256 form
+// that GNU tar reads: a first byte of 0x80, then the value big-endian.
 void octal(std::string& h, size_t at, size_t width, uint64_t value) {
+  if (width >= 9 && value >> (3 * (width - 1)) != 0) {
+    h[at] = static_cast<char>(0x80);
+    for (size_t i = width; i-- > 1; value >>= 8) h[at + i] = static_cast<char>(value & 0xFF);
+    return;
+  }
   for (size_t i = width - 1; i-- > 0; value >>= 3) h[at + i] = static_cast<char>('0' + (value & 7));
   h[at + width - 1] = '\0';
 }
 
-// A ustar header for a regular file. Sizes up to 8 GiB fit its size field.
+uint64_t numberAt(const std::string& h, size_t at, size_t width) {
+  if (static_cast<unsigned char>(h[at]) == 0x80) {
+    uint64_t value = 0;
+    for (size_t i = 1; i < width; ++i) value = value << 8 | static_cast<unsigned char>(h[at + i]);
+    return value;
+  }
+  return std::strtoull(h.substr(at, width).c_str(), nullptr, 8);
+}
+
+// A ustar header for a regular file.
 std::string tarHeader(const std::string& name, uint64_t size, int64_t mtime) {
   std::string h(kBlock, '\0');
   name.copy(h.data(), std::min<size_t>(name.size(), 99));
@@ -109,7 +125,7 @@ class TarReader {
       return error = "not a tar archive", false;
     if (h[156] != '0' && h[156] != '\0') return error = "the archive holds something that is not a file", false;
     name = h.substr(0, h.find('\0') < 100 ? h.find('\0') : 100);
-    size = std::strtoull(h.substr(124, 12).c_str(), nullptr, 8);
+    size = numberAt(h, 124, 12);
     return true;
   }
   // The member's content, with its padding skipped.
