@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "server/server_process.h"
 #include "server/session.h"
@@ -52,7 +53,9 @@ TEST(Operations, DataFolderFromTheOptionOrTheVariableTheOptionWinning) {
                                                                         : srv.root();
     EXPECT_TRUE(hasDataFolders(expected));
     for (const fs::path& p : {byOption, byVariable, srv.root()})
-      if (p != expected) EXPECT_FALSE(fs::exists(p / "conf")) << p;
+      if (p != expected) {
+        EXPECT_FALSE(fs::exists(p / "conf")) << p;
+      }
     // What is stored there is what a restart reads.
     Session user(srv);
     user.UploadAndWait("m.pdm", testing::Fixture("store/two_tables.pdm"), "M", "1");
@@ -129,8 +132,9 @@ TEST(Operations, UploadLimitFromTheOptionOrTheVariableTheOptionWinning) {
     Session user(srv);
     auto reply = user.Upload("m.pdm", file, "M", "1");
     EXPECT_EQ(reply.dump().find("too large") != std::string::npos, c.refused) << reply.dump();
-    if (std::string(c.variable ? c.variable : "") == "lots")
+    if (std::string(c.variable ? c.variable : "") == "lots") {
       EXPECT_NE(srv.Stderr().find("VANTOREL_UPLOAD_LIMIT: invalid value \"lots\""), std::string::npos);
+    }
   }
 }
 
@@ -162,7 +166,10 @@ TEST(Operations, AccessLogLinesCarryTheRequestButNoSecret) {
     Session user(srv, "tester", "s3cret-pw");
     srv.Client().Post("/s?command=check&passwd=s3cret-pw", "", "application/x-www-form-urlencoded");
     user.Get("/g?userkey=abc&passwd=s3cret-pw");
-    std::string out = srv.Stdout();
+    // A request's line is written once its answer is out.
+    std::string out;
+    for (int i = 0; i < 250 && (out = srv.Stdout()).find("GET /g ") == std::string::npos; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(out.find("s3cret-pw"), std::string::npos) << out;
     EXPECT_EQ(out.find("userkey"), std::string::npos) << out;
     // time, client, method, path, status, bytes, milliseconds, user
