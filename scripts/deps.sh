@@ -8,6 +8,10 @@ VANTOREL_PACKAGES=(
 )
 # clang and its libFuzzer and sanitizer runtimes for the fuzz targets.
 VANTOREL_FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# What makes and checks the Debian package: dpkg-shlibdeps finds the
+# package's dependencies, systemd-analyze checks its unit, and the check
+# starts the packaged server on a free port (python3) and asks it (curl).
+VANTOREL_PACKAGE_PACKAGES=(dpkg-dev systemd python3 curl)
 # The browser the web client's end-to-end tests drive, and a CJK font so that
 # Chinese texts on its pages are drawn as on a user's machine.
 VANTOREL_TEST_PACKAGES=(chromium fonts-wqy-microhei)

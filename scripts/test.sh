@@ -11,7 +11,9 @@
 #   scripts/test.sh --full   all of that with the slow C++ tests too, then
 #                            the C++ tests again under the address,
 #                            undefined-behaviour and thread sanitizers, and a
-#                            short fuzzing run (about half an hour)
+#                            short fuzzing run, and the Debian package made
+#                            by scripts/package.sh and checked by
+#                            tests/package/package_test.sh (about half an hour)
 #
 # Every section runs; the summary at the end names those that failed, and
 # the exit status is non-zero when any did.
@@ -28,7 +30,7 @@ esac
 
 section "Dependencies"
 packages=("${VANTOREL_PACKAGES[@]}" "${VANTOREL_TEST_PACKAGES[@]}")
-[ "$full" -eq 0 ] || packages+=("${VANTOREL_FUZZ_PACKAGES[@]}")
+[ "$full" -eq 0 ] || packages+=("${VANTOREL_FUZZ_PACKAGES[@]}" "${VANTOREL_PACKAGE_PACKAGES[@]}")
 ensure_packages "${packages[@]}"
 ensure_node
 ensure_web_modules "$repo"
@@ -107,6 +109,11 @@ tsan_tests() {
   return "$status"
 }
 
+# The Release build made into the Debian package, then checked.
+debian_package() {
+  "$repo/scripts/package.sh" && "$repo/tests/package/package_test.sh" "$repo"/build-package/vantorel_*_amd64.deb
+}
+
 # The web client's lint runs once web/package.json has a "lint" script.
 has_lint_script() {
   web node -e 'process.exit(require("./package.json").scripts?.lint ? 0 : 1)'
@@ -128,6 +135,7 @@ if [ "$full" -eq 1 ]; then
   run_section "C++ tests under AddressSanitizer and UndefinedBehaviorSanitizer" asan_tests
   run_section "Concurrency tests under ThreadSanitizer" tsan_tests
   run_section "Fuzzing (libFuzzer, a minute per target)" "$repo/scripts/fuzz.sh"
+  run_section "Debian package: contents, unit and a start" debian_package
 fi
 
 section "Summary"

@@ -1,18 +1,23 @@
 // Process entry: read the port, prepare the data under the executable's
-// directory, bring up the registries, then serve until SIGINT or SIGTERM,
-// after which everything acknowledged is written out before the end.
+// directory (or the one --data names), bring up the registries, then serve
+// until SIGINT or SIGTERM, after which everything acknowledged is written
+// out before the end.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 
 #include "common/log.h"
+#include "server/backup.h"
 #include "server/command_line.h"
+#include "server/health.h"
 #include "server/http_server.h"
+#include "server/request_info.h"
 #include "server/stop_signals.h"
 #include "server/test_hooks.h"
 #include "store/store_shutdown.h"
 #include "store/model_mgr.h"
+#include "server/upload_controller.h"
 #include "store/upload_accept.h"
 #include "store/user_mgr.h"
 
@@ -26,6 +31,12 @@ namespace {
   std::_Exit(0);
 }
 
+// The data folder: the one --data (or VANTOREL_DATA) names, else the
+// executable's own. Returns the error text.
+std::string dataRoot(const vantorel::CommandLine& line, const std::string& program, std::string& root) {
+  return line.dataDir ? vantorel::DataRootOf(*line.dataDir, root) : vantorel::RootDirOf(program, root);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,9 +46,24 @@ int main(int argc, char** argv) {
   Log out = Log::Stdout();
   const std::string program = argc > 0 ? argv[0] : "vantorel";
 
-  const CommandLine line = ParseCommandLine(argc, argv, std::cerr);
+  CommandLine line = ParseCommandLine(argc, argv, std::cerr);
+  ApplyEnvironment(line, std::cerr, [](const char* name) -> const char* { return std::getenv(name); });
   const int64_t port = line.port;
   std::cerr.flush();
+  // The two commands work on the data folder and end with their own status.
+  if (!line.backupFile.empty() || !line.restoreFile.empty()) {
+    std::string root;
+    if (auto err = dataRoot(line, program, root); !err.empty()) {
+      out("程序运行遇到错误1：", err);
+      std::fflush(nullptr);
+      std::_Exit(1);
+    }
+    int status = !line.backupFile.empty() ? RunBackupCommand(root, line.backupFile, std::cout)
+                                          : RunRestoreCommand(root, line.restoreFile, std::cout);
+    std::cout.flush();
+    std::fflush(nullptr);
+    std::_Exit(status);
+  }
   if (port == 0) {
     out("请使用\"", program, "-p 端口\"", "运行程序，然后使用浏览器http访问");
     out("建议使用nohup方式运行:nohup", program, "-p 端口 > r.log 2>&1 &");
@@ -47,10 +73,13 @@ int main(int argc, char** argv) {
   OnStopSignal([] { http.Stop(); });
 
   std::string root;
-  if (auto err = RootDirOf(program, root); !err.empty()) {
+  if (auto err = dataRoot(line, program, root); !err.empty()) {
     out("程序运行遇到错误1：", err);
     end();
   }
+  if (line.uploadLimit) SetMaxUploadBytes(*line.uploadLimit);
+  SetTrustProxy(line.trustProxy.value_or(false));
+  if (line.accessLog.value_or(false)) http.EnableAccessLog();
   if (auto err = GetMgr().SetRootDir(root); !err.empty()) {
     out("程序运行遇到错误2：", err);
     end();
@@ -96,13 +125,18 @@ int main(int argc, char** argv) {
 #ifdef VANTOREL_TEST_HOOKS
   ApplyTestEnvironment();
 #endif
+  SetHealthReady(root);
+  const std::string address = line.listen.value_or("");
+  if (auto err = WriteBackupKey(root, address, port); !err.empty())
+    out(LogTimestamp(), "备份钥匙无法写入，--backup 不可用 (no backup key, --backup will not work):", err);
   out("开始通过端口：", port, "对外服务，请通过浏览器访问");
   if (!setupCode.empty()) {
     const std::string where = GetUserMgr().SetupCodePath();
     out("设置码:", setupCode, "（设置系统密码时需要输入；它也保存在", where, "中）");
     out("setup code:", setupCode, "(needed to set the system password; also kept in", where + ")");
   }
-  http.Run(port);
+  if (!http.Run(port, address) && !address.empty())
+    out(LogTimestamp(), "无法在此地址监听 (cannot listen on this address):", address, "port", port);
   // Requests have ended; accepted conversions finish and the writers drain.
   ShutdownStore();
   end();

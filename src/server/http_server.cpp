@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "common/log.h"
 #include "server/reply.h"
+#include "server/request_info.h"
 #include "server/routes.h"
 
 namespace vantorel {
@@ -52,6 +54,7 @@ void dropBrotli(const httplib::Request& req) {
 HttpServer::HttpServer() {
   InstallRoutes(server_);
   server_.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    NoteRequestStart();
     dropBrotli(req);
     return AnswerUnroutedMethod(req, res);
   });
@@ -71,10 +74,16 @@ HttpServer::HttpServer() {
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
   // httplib keeps no access or error log of its own unless given a logger;
-  // none is set, so the console shows only the program's own lines.
+  // none is set unless asked for, so the console shows only the program's own lines.
 }
 
-bool HttpServer::Run(int64_t port) {
+void HttpServer::EnableAccessLog() {
+  server_.set_logger([out = Log::Stdout()](const httplib::Request& req, const httplib::Response& res) {
+    out(AccessLogLine(req, res));
+  });
+}
+
+bool HttpServer::Run(int64_t port, const std::string& address) {
   bool stopped = false;
   {
     std::lock_guard<std::mutex> g(stateMutex_);
@@ -82,10 +91,17 @@ bool HttpServer::Run(int64_t port) {
   }
   if (stopped) return finishRun(true);
   if (port <= 0 || port > 65535) return finishRun(false);
-  // "::" takes IPv4 as well on a dual-stack host; "0.0.0.0" where IPv6 is off.
-  if (!server_.bind_to_port("::", static_cast<int>(port)) &&
-      !server_.bind_to_port("0.0.0.0", static_cast<int>(port)))
+  if (!address.empty()) {
+    // "[::1]" as written in a URL is the address ::1.
+    std::string host = address.size() > 2 && address.front() == '[' && address.back() == ']'
+                           ? address.substr(1, address.size() - 2)
+                           : address;
+    if (!server_.bind_to_port(host, static_cast<int>(port))) return finishRun(false);
+  } else if (!server_.bind_to_port("::", static_cast<int>(port)) &&
+             !server_.bind_to_port("0.0.0.0", static_cast<int>(port))) {
+    // "::" takes IPv4 as well on a dual-stack host; "0.0.0.0" where IPv6 is off.
     return finishRun(false);
+  }
   server_.WidenBacklog();
   return finishRun(server_.listen_after_bind());
 }

@@ -1,5 +1,5 @@
 // The HTTP server: the route table on cpp-httplib, listening on every
-// interface at one port.
+// interface at one port, or on one address.
 #pragma once
 
 #include <httplib.h>
@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 namespace vantorel {
 
@@ -15,10 +16,13 @@ class HttpServer {
   // Installs the route table; nothing listens yet.
   HttpServer();
 
-  // Serves on every interface at `port` until stopped. Returns false at once
-  // when the port cannot be bound (in use, out of range, not permitted).
+  // Serves on every interface at `port` (or on `address` only, when given)
+  // until stopped. Returns false at once when the port cannot be bound (in
+  // use, out of range, not permitted, an address not of this host).
   // Returns at once when Stop came first.
-  bool Run(int64_t port);
+  bool Run(int64_t port, const std::string& address = {});
+  // One line per answered request on standard output; call before Run.
+  void EnableAccessLog();
   // Stops accepting; connections end after the request they are serving.
   // Returns once Run has returned. Callable from any thread, before Run too.
   void Stop();

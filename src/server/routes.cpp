@@ -5,10 +5,15 @@
 #include <string>
 
 #include "server/asset_controller.h"
+#include "server/backup.h"
 #include "server/controller.h"
+#include "server/cookies.h"
 #include "server/filters.h"
+#include "server/form_values.h"
+#include "server/health.h"
 #include "server/model_controller.h"
 #include "server/reply.h"
+#include "server/request_info.h"
 #include "server/system_controller.h"
 #include "server/upload_controller.h"
 #include "server/upload_form.h"
@@ -34,7 +39,10 @@ bool passFilters(Context& c) {
   static const UserQuestions users = RegistryQuestions();
   const std::string& path = c.req.path;
   if (path.starts_with("/static/")) NoCacheFilter(c);
-  if (path == "/g" || path == "/upload") return LoginFilter(c, users);
+  if (path == "/g" || path == "/upload") {
+    if (!LoginFilter(c, users)) return false;
+    NoteRequestUser(ParseDecimal(GetCookie(c.req, "userid")));
+  }
   return true;
 }
 
@@ -88,6 +96,10 @@ void InstallRoutes(httplib::Server& server) {
   // the exact paths first, then the catch-all.
   route(server, "/g", std::make_shared<ModelController>());
   route(server, "/s", std::make_shared<SController>());
+  route(server, "/healthz", std::make_shared<HealthController>());
+  // Only POST: a GET of /backup is the client's like any other path.
+  auto backups = std::make_shared<BackupController>();
+  server.Post("/backup", filtered([backups](Context& c) { backups->Post(c); }));
   auto uploads = std::make_shared<UploadController>();
   server.Get("/upload", filtered([uploads](Context& c) { uploads->Get(c); }));
   // The upload handler writes the file part straight to disk.

@@ -1,8 +1,14 @@
 #include "server/system_controller.h"
 
+#include <optional>
+#include <string>
+
+#include "common/log.h"
 #include "server/cookies.h"
 #include "server/form_values.h"
+#include "server/login_throttle.h"
 #include "server/reply.h"
+#include "server/request_info.h"
 #include "store/system_commands.h"
 
 namespace vantorel {
@@ -19,6 +25,13 @@ bool prefersChinese(const std::string& acceptLanguage) {
           acceptLanguage[start + 2] == ';');
 }
 
+std::string refusedMessage(int seconds, bool chinese) {
+  const std::string n = std::to_string(seconds);
+  if (chinese) return "{\"result\":1,\"message\":\"此地址输错系统密码的次数太多，请 " + n + " 秒后再试\"}";
+  return "{\"result\":1,\"message\":\"Too many wrong system passwords from this address: try again in " + n +
+         " s.\"}";
+}
+
 }  // namespace
 
 void SController::Post(Context& c) {
@@ -31,7 +44,22 @@ void SController::Post(Context& c) {
   SystemRequest req{FormValue(c.req, "command"), FormValue(c.req, "passwd"), FormValue(c.req, "user"),
                     FormValue(c.req, "email"), FormValue(c.req, "code"),
                     prefersChinese(c.req.get_header_value("Accept-Language"))};
+  // The two commands that check the system password pass the throttle first.
+  std::optional<LoginThrottle::Admission> admission;
+  if (req.command == "check" || req.command == "login") {
+    admission.emplace(SystemLoginThrottle().Admit(ClientAddress(c.req)));
+    using Outcome = LoginThrottle::Admission::Outcome;
+    if (admission->outcome() != Outcome::Go) {
+      c.res.set_header("Retry-After", std::to_string(admission->retryAfter()));
+      if (admission->outcome() == Outcome::Busy) return WriteStatus(c.res, 503);
+      return WriteText(c.res, refusedMessage(admission->retryAfter(), req.chinese), 429);
+    }
+  }
   CommandReply reply = SystemCommand(GetUserMgr(), req);
+  if (admission && reply.passwordChecked)
+    if (int seconds = admission->Done(reply.passwordRight))
+      Log::Stdout()(LogTimestamp(), "login refused: too many wrong system passwords from", ClientAddress(c.req),
+                    "for", seconds, "s");
   for (const auto& [name, value] : reply.cookies) SetCookie(c.res, name, value);
   if (reply.status != 200) return WriteStatus(c.res, reply.status);
   WriteText(c.res, std::move(reply.body));

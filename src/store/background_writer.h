@@ -46,6 +46,20 @@ class BackgroundWriter {
     if (hasDir()) queues_.WaitIdle();
   }
 
+  // Holds the writing back after the item being written, if any, until
+  // Resume: the files stay as they are while a backup copies them. Items
+  // still queue meanwhile (and a full queue makes its pusher wait).
+  void Pause() {
+    std::unique_lock<std::mutex> lock(gateMutex_);
+    paused_ = true;
+    gate_.wait(lock, [&] { return !writing_; });
+  }
+  void Resume() {
+    std::lock_guard<std::mutex> lock(gateMutex_);
+    paused_ = false;
+    gate_.notify_all();
+  }
+
   // Writes what is queued, then stops the thread. Later items are dropped.
   void Shutdown() {
     std::call_once(stopped_, [this] {
@@ -77,7 +91,9 @@ class BackgroundWriter {
     while (auto item = queues_.Pop()) {
       std::string dir;
       {
-        std::lock_guard<std::mutex> lock(gateMutex_);
+        std::unique_lock<std::mutex> lock(gateMutex_);
+        gate_.wait(lock, [&] { return !paused_ || closing_; });
+        writing_ = true;
         dir = dir_;
       }
       try {
@@ -88,6 +104,11 @@ class BackgroundWriter {
       } catch (const std::exception& e) {
         // A failed item must not stop the writer: later items still count.
         Log::Stdout()("ERROR: background writer:", e.what());
+      }
+      {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        writing_ = false;
+        gate_.notify_all();
       }
       queues_.Done();
     }
@@ -100,6 +121,8 @@ class BackgroundWriter {
   std::condition_variable gate_;
   std::string dir_;
   bool closing_ = false;
+  bool paused_ = false;
+  bool writing_ = false;
   std::once_flag stopped_;
   std::thread thread_;
 };

@@ -156,9 +156,19 @@ void DMModelMgr::removeFiles(std::shared_ptr<DMModel> model) {
     snap.ID = model->ID;
   }
   std::string uploadDir = GetUploadDir();
+  {
+    std::unique_lock<std::mutex> p(pauseMutex_);
+    pauseCv_.wait(p, [&] { return !paused_; });
+    ++removingFiles_;
+  }
   for (const auto& h : history) {
     Log::Stdout()("INFO:开始删除本地文件:", h.LocalFileName);
     if (!uploadDir.empty() && !h.LocalFileName.empty()) std::remove((uploadDir + "/" + h.LocalFileName).c_str());
+  }
+  {
+    std::lock_guard<std::mutex> p(pauseMutex_);
+    --removingFiles_;
+    pauseCv_.notify_all();
   }
   snap.State = kModelDeleted;
   writer_.PushB(std::move(snap));
@@ -248,6 +258,23 @@ std::string DMModelMgr::GetDataDir() {
 void DMModelMgr::Flush() {
   waitForRemovals();
   writer_.Flush();
+}
+
+void DMModelMgr::PauseWrites() {
+  Flush();
+  {
+    std::unique_lock<std::mutex> p(pauseMutex_);
+    paused_ = true;
+    pauseCv_.wait(p, [&] { return removingFiles_ == 0; });
+  }
+  writer_.Pause();
+}
+
+void DMModelMgr::ResumeWrites() {
+  writer_.Resume();
+  std::lock_guard<std::mutex> p(pauseMutex_);
+  paused_ = false;
+  pauseCv_.notify_all();
 }
 
 void DMModelMgr::Shutdown() {

@@ -87,6 +87,10 @@ class DMModelMgr {
 
   // Waits until every change made so far, file removals included, is on disk.
   void Flush();
+  // Everything acknowledged is on disk, and no file under upload/ or data/
+  // changes until ResumeWrites: for a consistent copy while serving.
+  void PauseWrites();
+  void ResumeWrites();
   // Finishes pending file removals, writes what is queued, then stops the
   // writer; for a clean process stop.
   void Shutdown();
@@ -124,6 +128,12 @@ class DMModelMgr {
   int removals_ = 0;
 
   BackgroundWriter<std::string, ModelSnapshot> writer_;
+  // A deleted model's uploads are removed apart from the writer; a pause
+  // holds that back as well.
+  std::mutex pauseMutex_;
+  std::condition_variable pauseCv_;
+  bool paused_ = false;
+  int removingFiles_ = 0;
 };
 
 // The process-wide registry, created on first use.

@@ -36,11 +36,16 @@ CommandReply SystemCommand(UserMgr& mgr, const SystemRequest& req) {
     return reply;
   }
   if (req.command == "check") {
-    reply.body = mgr.CheckSystemPasswd(req.passwd) ? "{\"result\":0}" : "{\"result\":1}";
+    reply.passwordChecked = mgr.IsSystemInitialized();  // before "set" there is nothing to guess
+    reply.passwordRight = mgr.CheckSystemPasswd(req.passwd);
+    reply.body = reply.passwordRight ? "{\"result\":0}" : "{\"result\":1}";
     return reply;
   }
   if (req.command == "login") {
-    if (req.user.empty() || req.email.empty() || !mgr.CheckSystemPasswd(req.passwd)) return {500, {}, {}};
+    if (req.user.empty() || req.email.empty()) return {500, {}, {}};
+    reply.passwordChecked = mgr.IsSystemInitialized();
+    reply.passwordRight = mgr.CheckSystemPasswd(req.passwd);
+    if (!reply.passwordRight) return {500, {}, {}, reply.passwordChecked, false};
     User user;
     if (auto err = mgr.NewUser(QueryEscape(req.user), QueryEscape(req.email), false, user); !err.empty()) {
       reply.body = "{\"result\":1, \"message\":\"" + err + "\"}";

@@ -17,6 +17,8 @@ struct CommandReply {
   int status = 200;  // a status other than 200 goes out with an empty body
   std::string body;
   std::vector<CookieToSet> cookies;
+  bool passwordChecked = false;  // the system password was checked ...
+  bool passwordRight = false;    // ... and was right
 };
 
 struct SystemRequest {

@@ -176,6 +176,13 @@ UserCheck UserMgr::CheckUser(int64_t id, const std::string& key) {
 }
 
 void UserMgr::Flush() { writer_.Flush(); }
+
+void UserMgr::PauseWrites() {
+  writer_.Flush();
+  writer_.Pause();
+}
+
+void UserMgr::ResumeWrites() { writer_.Resume(); }
 void UserMgr::Shutdown() { writer_.Shutdown(); }
 
 void UserMgr::SetClockForTest(Clock clock) {

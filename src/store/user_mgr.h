@@ -60,6 +60,9 @@ class UserMgr {
 
   // Waits until every change made so far is on disk.
   void Flush();
+  // Flushes, then keeps conf/ as it is until ResumeWrites (backups).
+  void PauseWrites();
+  void ResumeWrites();
   // Writes what is queued, then stops the writer; for a clean process stop.
   void Shutdown();
 

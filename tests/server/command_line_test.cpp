@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "server/command_line.h"
@@ -87,6 +88,67 @@ TEST(CommandLine, PasswordFileSpellings) {
     EXPECT_EQ(line.passwordFile, c.file);
     EXPECT_EQ(err.empty(), !c.fault) << err;
   }
+}
+
+TEST(CommandLine, ServiceSettingsAndTheirEnvironmentVariables) {
+  using Env = std::map<std::string, std::string>;
+  struct Case {
+    std::vector<std::string> args;
+    Env env;
+    std::string data, listen;
+    int64_t uploadLimit;  // 0: unset
+    bool accessLog, trustProxy;
+    bool fault;  // a parser or variable complaint
+  } cases[] = {
+      {{}, {}, "", "", 0, false, false, false},
+      {{"--data", "/srv/v", "-listen=127.0.0.1", "--upload-limit", "512M", "--access-log", "-trust-proxy"},
+       {}, "/srv/v", "127.0.0.1", int64_t{512} << 20, true, true, false},
+      {{},
+       {{"VANTOREL_DATA", "/var/lib/v"}, {"VANTOREL_LISTEN", "::1"}, {"VANTOREL_UPLOAD_LIMIT", "2G"},
+        {"VANTOREL_ACCESS_LOG", "1"}, {"VANTOREL_TRUST_PROXY", "yes"}},
+       "/var/lib/v", "::1", int64_t{2} << 30, true, true, false},
+      // The option wins over the variable, a switch set false included.
+      {{"--data=/a", "--upload-limit=1024", "--access-log=false"},
+       {{"VANTOREL_DATA", "/b"}, {"VANTOREL_UPLOAD_LIMIT", "7"}, {"VANTOREL_ACCESS_LOG", "1"}},
+       "/a", "", 1024, false, false, false},
+      // An empty variable is none; a malformed one is reported and not used.
+      {{}, {{"VANTOREL_DATA", ""}, {"VANTOREL_UPLOAD_LIMIT", "big"}, {"VANTOREL_ACCESS_LOG", "maybe"}},
+       "", "", 0, false, false, true},
+      {{"--upload-limit", "0"}, {}, "", "", 0, false, false, true},
+      {{"--upload-limit", "-5M"}, {}, "", "", 0, false, false, true},
+      {{"--upload-limit", "99999999999G"}, {}, "", "", 0, false, false, true},
+      {{"--access-log", "--data", "/x"}, {}, "/x", "", 0, true, false, false},  // a switch takes no next argument
+      {{"--access-log=perhaps"}, {}, "", "", 0, false, false, true},
+      {{"--data"}, {}, "", "", 0, false, false, true},
+      {{"--datum", "/x"}, {}, "", "", 0, false, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    std::string err;
+    CommandLine line = parseLine(c.args, &err);
+    static const Env* env;
+    env = &c.env;
+    std::ostringstream envErr;
+    ApplyEnvironment(line, envErr, [](const char* name) -> const char* {
+      auto it = env->find(name);
+      return it == env->end() ? nullptr : it->second.c_str();
+    });
+    err += envErr.str();
+    EXPECT_EQ(line.dataDir.value_or(""), c.data);
+    EXPECT_EQ(line.listen.value_or(""), c.listen);
+    EXPECT_EQ(line.uploadLimit.value_or(0), c.uploadLimit);
+    EXPECT_EQ(line.accessLog.value_or(false), c.accessLog);
+    EXPECT_EQ(line.trustProxy.value_or(false), c.trustProxy);
+    EXPECT_EQ(err.empty(), !c.fault) << err;
+  }
+}
+
+TEST(CommandLine, TheOptionListNamesEveryOption) {
+  std::string err;
+  parse({"-h"}, &err);
+  for (const char* option : {"-p int", "-password-file string", "-data string", "-listen string",
+                             "-upload-limit size", "-access-log\n", "-trust-proxy\n", "-backup file", "-restore file"})
+    EXPECT_NE(err.find(option), std::string::npos) << option << "\n" << err;
 }
 
 TEST(CommandLine, HelpPrintsTheOptionList) {
