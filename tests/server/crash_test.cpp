@@ -209,6 +209,7 @@ void expectStoredFilesReadable(const ServerProcess& srv) {
     for (const auto& e : fs::directory_iterator(srv.root() / dir)) {
       std::string path = e.path().string();
       if (path.ends_with(".temp")) continue;  // an unfinished write, never read beside its file
+      if (e.path().filename() == "backup-key") continue;  // plain text, written anew at each start
       std::string content;
       EXPECT_EQ(ReadFromFile(path, content), "") << path;
       EXPECT_FALSE(json::parse(content, nullptr, false).is_discarded()) << path << ": " << content.substr(0, 200);

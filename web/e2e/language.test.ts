@@ -246,4 +246,28 @@ describe("language, login feedback and a quiet first visit", { skip }, () => {
     assert.deepEqual(errors, []);
     await ctx.close();
   });
+
+  // Last: it leaves this address refused for a while.
+  test("an address that keeps guessing is told how long to wait, and a busy server says so, in the page's language", async () => {
+    for (const [locale, refused, busy] of [
+      ["zh-CN", /^此地址输错系统密码的次数太多，请 \d+ 秒后再试$/, "服务器正忙于校验密码，请几秒钟后再试。"],
+      ["en-US", /^Too many wrong system passwords from this address: try again in \d+ s\.$/, "The server is busy checking passwords. Please try again in a few seconds."],
+    ] as const) {
+      const { page } = await visit(locale);
+      await page.locator("#sharediv").waitFor({ state: "visible" });
+      await page.route("**/s", (route) => route.fulfill({ status: 503, headers: { "Retry-After": "2" }, body: "" }), { times: 1 });
+      await page.fill("#passwd", "busy");
+      await page.click("#go");
+      await page.locator("#passmsg", { hasText: busy }).waitFor();
+      let shown = "";
+      for (let i = 0; i < 8 && !refused.test(shown); i++) {
+        await page.fill("#passwd", "guess " + i);
+        await page.click("#go");
+        await page.locator("#go:not(:disabled)").waitFor();
+        shown = (await page.locator("#passmsg").textContent()) ?? "";
+      }
+      assert.match(shown, refused);
+      await page.context().close();
+    }
+  });
 });

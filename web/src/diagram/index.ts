@@ -29,9 +29,11 @@ function sizePanels(): void {
     const e = document.querySelector<HTMLElement>(sel);
     if (e) Object.assign(e.style, css);
   };
-  set(".dgcanvas", { height: h - 56 + "px", width: w - 222 + "px" });
-  set("#leftc", { height: h - 36 + "px" });
-  set("#rightc", { height: h - 36 + "px", width: w - 202 + "px" });
+  // The panels start below the top bar, which the style sheet makes taller on a phone.
+  const top = document.querySelector<HTMLElement>("#rightc")?.offsetTop ?? 35;
+  set(".dgcanvas", { height: h - top - 21 + "px", width: w - 222 + "px" });
+  set("#leftc", { height: h - top - 1 + "px" });
+  set("#rightc", { height: h - top - 1 + "px", width: w - 202 + "px" });
   set("#topmenu", { width: w - 202 + "px" });
 }
 

@@ -29,13 +29,13 @@ const ENTRIES: [Labels, ExportAction, boolean][] = [
 ];
 
 const CSS = `
-#topc .expitem{position:absolute;right:410px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:2}
-.expmenu{position:absolute;top:35px;right:360px;z-index:160;background:#fff;border:1px solid #99a;box-shadow:0 2px 8px rgba(0,0,0,.25);padding:4px 0;font-size:13px;color:#222;min-width:220px}
+#topc .expitem{position:absolute;right:460px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:2}
+.expmenu{position:absolute;top:35px;right:410px;z-index:160;background:#fff;border:1px solid #99a;box-shadow:0 2px 8px rgba(0,0,0,.25);padding:4px 0;font-size:13px;color:#222;min-width:220px}
 .expmenu .exphead{position:relative;padding:4px 12px;color:#666;font-size:12px}
 .expmenu button{display:block;width:100%;text-align:left;border:0;background:none;padding:6px 12px;font-size:13px;cursor:pointer;color:#222}
 .expmenu button:hover,.expmenu button:focus{background:#e8edff}
 .expmenu button:disabled{color:#aaa;cursor:default;background:none}
-@media (max-width:600px){#topc .expitem{right:168px}.expmenu{right:4px;left:4px}}
+@media (max-width:600px){#topc .expitem{right:214px;width:22px;text-align:center;font-size:0}#topc .expitem::after{content:"\\21e9";font-size:18px}.expmenu{right:4px;left:4px}}
 `;
 
 export interface ExportInstall {
@@ -152,6 +152,8 @@ export function installExport(page: PageContext, store: ModelStore, view: Canvas
   const relabel = () => {
     const l = lang();
     item.textContent = EXPORT[l];
+    // A phone shows the item as an arrow alone.
+    item.title = EXPORT[l];
     heading();
     buttons.forEach((b, i) => (b.textContent = ENTRIES[i][0][l]));
   };

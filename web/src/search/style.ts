@@ -8,7 +8,7 @@ const CSS = `
 #topmenu button.sqlchoice::before{content:"";display:inline-block;box-sizing:border-box;width:12px;height:12px;margin-right:4px;vertical-align:-2px;border:1px solid #fff;border-radius:2px;background:transparent}
 #topmenu button.sqlchoice[aria-checked=true]{color:#fff;font-weight:bold}
 #topmenu button.sqlchoice[aria-checked=true]::before{background:#fff;box-shadow:inset 0 0 0 2px #5577ff}
-@media (max-width:600px){#topmenu input{width:90px}#topmenu button.sqlchoice{right:108px;font-size:0;padding:0 2px}#topmenu button.sqlchoice::after{content:"SQL";font-size:12px}}
+@media (max-width:600px){#topmenu input{width:76px}#topmenu button.sqlchoice{right:94px;font-size:0;padding:0 2px}#topmenu button.sqlchoice::after{content:"SQL";font-size:12px}}
 .dbody table.dtab tr.searchbody td.found{font-size:12px;color:#333;max-width:420px}
 .dbody table.dtab tr.searchbody td.found .fin{color:#777}
 .sword+.swhere,.swhere{color:#5577ff;font-size:12px}

@@ -73,7 +73,7 @@ div{position:absolute}
 #topc .load{position:absolute;left:8px;top:10px}
 #topc .menuitem2{position:absolute;left:36px;top:0;line-height:35px;cursor:pointer;font-weight:bold}
 #topc .menuitem3{position:absolute;left:92px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:1}
-#whereami{position:absolute;left:150px;right:360px;top:0;line-height:35px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;font-size:13px;pointer-events:none}
+#whereami{position:absolute;left:150px;right:530px;top:0;line-height:35px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;font-size:13px;pointer-events:none}
 #topc:has(.cmpitem:not([style*="none"])) #whereami{left:240px}
 #oldver{left:calc(var(--treew,200px) + 2px);right:100px;top:35px;z-index:50;padding:3px 8px;background:#fff3c4;border-bottom:1px solid #e0c060;color:#333;font-size:13px}
 #oldver a{color:#3355dd;font-weight:bold;white-space:nowrap}
@@ -98,7 +98,14 @@ div{position:absolute}
 .fieldmsg{color:#c00;font-size:13px;min-height:1.4em;margin-top:4px}
 #go:disabled,#go.busy{opacity:.6;cursor:progress}
 #passwd[aria-invalid=true],#setupcode[aria-invalid=true]{border:1px solid #c00}
-@media (max-width:600px){#oldver{left:0;right:0}#whereami{left:162px;right:160px;font-size:12px}}
+/* On a phone the top bar has no room for what is shown: it gets a line of its own below. */
+@media (max-width:600px){
+#oldver{left:0;right:0;top:54px}
+#whereami{left:0;right:0;top:35px;height:18px;line-height:18px;padding:0 8px;font-size:11px;color:#223;background:#eef1ff;border-bottom:1px solid #c8d0f0}
+#topc:has(.cmpitem:not([style*="none"])) #whereami{left:0}
+#leftc,#rightc,#treeedge{top:54px}
+#treetoggle{top:62px}
+}
 @media (max-width:700px){.dialog{left:2%;width:96%;top:3%;height:90%}.msgbox{left:5%;width:90%;height:auto;max-height:80vh;overflow:auto;padding-bottom:12px}.upbox{left:5%;width:90%}}
 @media (pointer:coarse){
 #history td.act span,#history td.act label{display:inline-block;min-width:40px;min-height:40px;line-height:40px;text-align:center}

@@ -1,7 +1,7 @@
 // The login panel: set or check the system password, then register the user.
 // What is wrong with a field is said next to it; a pending request shows on
 // the button, which waits disabled.
-import { formOf, type Server } from "../shared/http";
+import { formOf, refusalMessage, type Server } from "../shared/http";
 import { LANG_TAGS, type LangIndex, type Labels } from "../shared/lang";
 import { serverText } from "../shared/servertexts";
 import { readStored, writeStored } from "../shared/storage";
@@ -22,6 +22,11 @@ const BAD_EMAIL: Labels = ["Enter an e-mail address such as name@example.com.", 
 const REFUSED: Labels<(status: number) => string> = [
   (s) => `The server did not accept the request (status ${s}). Please try again.`,
   (s) => `服务器未接受请求（状态 ${s}），请重试。`,
+];
+/** Every password check is taken: the server asks to come back in a moment. */
+const BUSY: Labels = [
+  "The server is busy checking passwords. Please try again in a few seconds.",
+  "服务器正忙于校验密码，请几秒钟后再试。",
 ];
 /** The password is checked again at registration: changed meanwhile, it is asked for again. */
 const PASSWORD_CHANGED: Labels = [
@@ -260,16 +265,24 @@ export class LoginPanel {
     this.setPending(true);
     let reply: Reply | undefined;
     let status: number | undefined;
+    let message: string | undefined;
     // A 403 opens the panel at step 1 by itself and calls neither.
     await this.server.postJson<Reply>(
       "/s",
       form,
       (r) => (reply = r ?? {}),
-      (s) => (status = s),
+      (s, body) => {
+        status = s;
+        message = refusalMessage(body);
+      },
       { "Accept-Language": LANG_TAGS[this.lang()] },
     );
     this.setPending(false);
     if (reply) done(reply);
+    // An address refused after too many wrong passwords (429) is told for how
+    // long, in the language the request asked for; busy checks (503) are told so.
+    else if (status === 429 && message !== undefined) this.say(() => message!, true);
+    else if (status === 503) this.say((l) => BUSY[l], true);
     else if (status !== undefined) (failed ?? ((s: number) => this.say((l) => REFUSED[l](s), true)))(status);
   }
 }
