@@ -88,10 +88,13 @@ describe("older versions of a model", { skip }, () => {
     // The top bar says so too.
     assert.equal(await page.locator("#whereami").textContent(), `${NAME} · version 1.0 (older version)`);
 
+    // The switch relabels once the key has gone round the page's bus.
     await page.keyboard.press("Alt+L");
+    await page.locator("#oldver", { hasText: "正在查看旧版本" }).waitFor();
     assert.match(await notice(page), /^正在查看旧版本 1\.0（序号 1，.*），只读。 ?打开最新版本$/);
     assert.equal(await page.locator("#whereami").textContent(), `${NAME} · 版本 1.0（旧版本）`);
     await page.keyboard.press("Alt+L");
+    await page.locator("#oldver", { hasText: "An older version" }).waitFor();
 
     await page.locator("#oldver a").click();
     await reloadedAt(page, new RegExp(`^#m=${modelId}(&d=|$)`));
