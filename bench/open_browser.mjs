@@ -210,10 +210,11 @@ async function uploadToDrawn(browser, url, name) {
   try {
     await login(ctx, url);
     const { page, errors } = await newPage(ctx, url);
-    page.removeAllListeners("dialog");
-    // The name, then the version.
-    page.on("dialog", (d) => void (d.type() === "prompt" ? d.accept(d.message().includes("名称") ? name : "1") : d.accept()));
+    // The upload form offers the model's own name and version once it has read the file's start.
     await page.setInputFiles("#dmfile", CORPUS_08);
+    await page.locator(".uploadform .upmessage:not(.pending)").waitFor();
+    await page.fill("#upname", name);
+    await page.click(".uploadform .upsend");
     await page.waitForFunction(drawn, undefined, { timeout: 120000, polling: 50 });
     return { ...(await page.evaluate(measured)), errors };
   } finally {
