@@ -26,7 +26,12 @@ bool exists(const std::string& path) {
 }  // namespace
 
 std::string UploadTooLargeBody(int64_t maxBytes) {
-  return failedReply("file too large: the limit is " + std::to_string(maxBytes >> 20) + " MiB");
+  // A limit of whole MiB reads as ever; a smaller or uneven one (set by
+  // option) is told exactly rather than rounded down, to "0 MiB" say.
+  std::string limit = maxBytes % (int64_t{1} << 20) == 0   ? std::to_string(maxBytes >> 20) + " MiB"
+                      : maxBytes % (int64_t{1} << 10) == 0 ? std::to_string(maxBytes >> 10) + " KiB"
+                                                           : std::to_string(maxBytes) + " bytes";
+  return failedReply("file too large: the limit is " + limit);
 }
 
 UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const StoreFilePart& store) {

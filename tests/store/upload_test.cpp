@@ -181,7 +181,7 @@ TEST_F(Upload, RefusedRequests) {
       {"no name", request(0, "", "1"), 503, "", "ERROR:upload file failed: , name:  version: 1\n"},
       {"unknown model", request(99, "x", "1"), 200, R"({"result":-1, "message":"model id 99 not exist"})", ""},
       {"name in use", request(0, "taken", "1"), 200, R"({"result":-1, "message":"模型名称已经存在"})", ""},
-      {"too large", big, 200, R"({"result":-1, "message":"file too large: the limit is 0 MiB"})", ""},
+      {"too large", big, 200, R"({"result":-1, "message":"file too large: the limit is 1000 bytes"})", ""},
   };
   for (const auto& c : cases) {
     testing::internal::CaptureStdout();
@@ -381,3 +381,17 @@ TEST_F(Upload, CorpusModelsConvertOrAreRefusedCleanly) {
 
 }  // namespace
 }  // namespace vantorel
+
+// A limit set by option need not be whole MiB: it is told exactly.
+TEST(UploadLimitText, IsToldInTheLargestWholeUnit) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {int64_t{1} << 30, "1024 MiB"},
+      {int64_t{1} << 20, "1 MiB"},
+      {(int64_t{1} << 20) + 1024, "1025 KiB"},
+      {512 << 10, "512 KiB"},
+      {1000, "1000 bytes"},
+  };
+  for (const auto& [limit, text] : cases)
+    EXPECT_EQ(vantorel::UploadTooLargeBody(limit), std::string(R"({"result":-1, "message":"file too large: the limit is )") + text + "\"}")
+        << limit;
+}

@@ -18,6 +18,8 @@ const CSS = `
 .dbody td.pick{cursor:pointer}
 .dmode{position:absolute;right:70px;top:7px;color:#fff;cursor:pointer;font-size:14px}
 .freetext{height:180px;overflow:auto}
+/* Narrow windows: tables keep whole words and scroll sideways inside the dialog. */
+@media (max-width:700px){.dbody table.dtab td,.dbody table.dtab th{word-break:normal}}
 `;
 
 export function addDialogStyle(doc: Document): void {

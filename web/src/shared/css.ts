@@ -106,6 +106,8 @@ div{position:absolute}
 #leftc,#rightc,#treeedge{top:54px}
 #treetoggle{top:62px}
 }
+/* Narrow windows: a dialog's title keeps clear of its buttons. */
+@media (max-width:700px){.dtitle{text-align:left;padding:0 160px 0 10px;box-sizing:border-box;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;font-size:15px}}
 @media (max-width:700px){.dialog{left:2%;width:96%;top:3%;height:90%}.msgbox{left:5%;width:90%;height:auto;max-height:80vh;overflow:auto;padding-bottom:12px}.upbox{left:5%;width:90%}}
 @media (pointer:coarse){
 #history td.act span,#history td.act label{display:inline-block;min-width:40px;min-height:40px;line-height:40px;text-align:center}

@@ -35,7 +35,7 @@ const KNOWN: KnownText[] = [
   // The upload's own reply.
   known(/^model id (-?\d+) not exist$/, "Model {1} does not exist", "模型 {1} 不存在"),
   known(/^save file failed: ([\s\S]*)$/, "The file could not be saved: {1}", "文件保存失败：{1}"),
-  known(/^file too large: the limit is (\d+) MiB$/, "The file is too large: the limit is {1} MiB", "文件太大：上限为 {1} MiB"),
+  known(/^file too large: the limit is (\d+ (?:MiB|KiB|bytes))$/, "The file is too large: the limit is {1}", "文件太大：上限为 {1}"),
   // The registry of models and versions.
   ...exact("A model of this name exists already", "模型名称已经存在"),
   ...exact("Internal error: the model does not exist", "内部错误，modelid不存在"),
