@@ -105,7 +105,8 @@ std::string ModelListToJson(const std::vector<std::shared_ptr<DMModel>>& models)
   return DumpJson(arr);
 }
 
-std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& models) {
+std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& models,
+                                  const std::map<int64_t, int64_t>& converting) {
   OrderedJson arr = OrderedJson::array();
   for (const auto& m : models) {
     std::shared_lock<std::shared_mutex> r(m->lock);
@@ -113,6 +114,9 @@ std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& m
     const DMModelHistory* h = listedUpload(*m);
     j["user"] = h ? h->User : "";
     j["time"] = h ? h->Time : "";
+    // A conversion under way (of the first upload or of a new version): the
+    // progress record a client may poll for its percentage.
+    if (auto c = converting.find(m->ID); c != converting.end()) j["dealseq"] = c->second;
     arr.push_back(std::move(j));
   }
   return DumpJson(arr);

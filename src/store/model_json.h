@@ -1,6 +1,7 @@
 // Stored and replied JSON texts of the model registry's records.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,8 @@ namespace vantorel {
 std::string ModelListToJson(const std::vector<std::shared_ptr<DMModel>>& models);
 // The list as the server answers it: the stored members, and who uploaded
 // the version listed and when ("user", "time"; empty before any upload).
-std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& models);
+std::string ModelListAnswerToJson(const std::vector<std::shared_ptr<DMModel>>& models,
+                                  const std::map<int64_t, int64_t>& converting = {});
 std::string HistoryToJson(const std::vector<DMModelHistory>& history);
 // "null" when there is no data.
 std::string ModelDataToJson(const DMModelData* data);

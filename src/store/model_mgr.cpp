@@ -96,8 +96,13 @@ std::string DMModelMgr::GetModelList() {
 }
 
 std::string DMModelMgr::GetModelListAnswer() {
+  std::map<int64_t, int64_t> converting;
+  {
+    std::shared_lock<std::shared_mutex> r(stateLock_);
+    converting = converting_;
+  }
   std::lock_guard<std::mutex> g(lock_);
-  return ModelListAnswerToJson(models_);
+  return ModelListAnswerToJson(models_, converting);
 }
 
 std::shared_ptr<DMModel> DMModelMgr::FindModel(int64_t id) {
@@ -220,12 +225,20 @@ std::optional<DMModelHistory> DMModelMgr::NewestConvertedRecord(int64_t id) {
   return std::nullopt;
 }
 
-int64_t DMModelMgr::NewDealState() {
+int64_t DMModelMgr::NewDealState(int64_t modelId) {
   std::unique_lock<std::shared_mutex> w(stateLock_);
   int64_t seq = ++stateSequence_;
   modelState_[seq] = DealState{kDealRunning, 0, {}};
+  if (modelId != 0) converting_[modelId] = seq;
   return seq;
 }
+
+namespace {
+// The conversion of progress record `seq` is no model's running one any more.
+void endConversion(std::map<int64_t, int64_t>& converting, int64_t seq) {
+  std::erase_if(converting, [seq](const auto& entry) { return entry.second == seq; });
+}
+}  // namespace
 
 DealState DMModelMgr::GetDealState(int64_t seq) {
   std::shared_lock<std::shared_mutex> r(stateLock_);
@@ -238,11 +251,13 @@ void DMModelMgr::UpdateDealState(int64_t seq, int64_t state, int64_t progress, c
   auto it = modelState_.find(seq);
   if (it == modelState_.end()) return;
   it->second = DealState{state, progress, msg};
+  if (state == kDealDone || state == kDealFailed) endConversion(converting_, seq);
 }
 
 void DMModelMgr::ReleaseDealState(int64_t seq) {
   std::unique_lock<std::shared_mutex> w(stateLock_);
   modelState_.erase(seq);
+  endConversion(converting_, seq);
 }
 
 std::string DMModelMgr::GetUploadDir() {

@@ -76,8 +76,10 @@ class DMModelMgr {
   // The model's last upload record that converted: the source of what is served.
   std::optional<DMModelHistory> NewestConvertedRecord(int64_t id);
 
-  // Progress records of conversions.
-  int64_t NewDealState();
+  // Progress records of conversions. One made for a model's upload is that
+  // model's running conversion, which the list answer names (`dealseq`),
+  // until it ends or a newer upload of the model starts.
+  int64_t NewDealState(int64_t modelId = 0);
   DealState GetDealState(int64_t seq);
   void UpdateDealState(int64_t seq, int64_t state, int64_t progress, const std::string& msg);
   void ReleaseDealState(int64_t seq);
@@ -120,6 +122,8 @@ class DMModelMgr {
 
   std::shared_mutex stateLock_;
   std::map<int64_t, DealState> modelState_;
+  // Model id → the progress record of its running conversion.
+  std::map<int64_t, int64_t> converting_;
   int64_t stateSequence_ = 0;
 
   // File removals of deleted models still running.

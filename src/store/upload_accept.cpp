@@ -72,7 +72,7 @@ UploadReply AcceptUpload(UploadContext& ctx, const UploadRequest& req, const Sto
     return {200, failedReply("save file failed: " + err)};
   }
 
-  int64_t dealSeq = ctx.models.NewDealState();
+  int64_t dealSeq = ctx.models.NewDealState(model->ID);
   ConversionJob job{req.fileName, dealSeq, storedPath, model->ID, storedName, req.version, req.userid, userName};
   DMModelMgr& models = ctx.models;
   Converter convert = ctx.convert;

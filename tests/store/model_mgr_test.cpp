@@ -3,6 +3,8 @@
 // leaves in data/.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "store/model_json.h"
 #include "store/model_mgr.h"
 #include "store_test_util.h"
@@ -139,6 +141,37 @@ TEST_F(ModelRegistry, AnsweredListNamesWhoUploadedTheListedVersionAndWhen) {
   // The stored list keeps its own members.
   EXPECT_EQ(file("0.model"), mgr_->GetModelList());
   EXPECT_EQ(mgr_->GetModelList().find("\"user\""), std::string::npos);
+}
+
+// The list names each model's running conversion, the first upload's or a
+// new version's, by its progress record, and forgets it when it ends.
+TEST_F(ModelRegistry, AnsweredListNamesTheRunningConversionUntilItEnds) {
+  const int64_t a = newModel("a");
+  const int64_t b = newModel("b");
+  ASSERT_EQ(mgr_->RecordUpload(b, Data({"0001"}), "f", "l1", "1", 1, "ann"), "");
+  auto dealOf = [&](int64_t id) -> int64_t {
+    for (const auto& m : nlohmann::json::parse(mgr_->GetModelListAnswer()))
+      if (m["id"] == id) return m.value("dealseq", int64_t{0});
+    return -1;
+  };
+  EXPECT_EQ(dealOf(a), 0);
+  const int64_t first = mgr_->NewDealState(a);
+  const int64_t update = mgr_->NewDealState(b);
+  const int64_t unowned = mgr_->NewDealState();
+  EXPECT_EQ(dealOf(a), first);
+  EXPECT_EQ(dealOf(b), update);
+  mgr_->UpdateDealState(first, kDealRunning, 60, "");
+  EXPECT_EQ(dealOf(a), first) << "still running";
+  // A newer upload of the same model takes over; the older one ending does not clear it.
+  const int64_t newer = mgr_->NewDealState(b);
+  mgr_->UpdateDealState(update, kDealDone, 100, "");
+  EXPECT_EQ(dealOf(b), newer);
+  mgr_->UpdateDealState(first, kDealFailed, 100, "x");
+  mgr_->UpdateDealState(newer, kDealDone, 100, "");
+  mgr_->ReleaseDealState(unowned);
+  EXPECT_EQ(dealOf(a), 0);
+  EXPECT_EQ(dealOf(b), 0);
+  EXPECT_EQ(mgr_->GetModelList().find("dealseq"), std::string::npos) << "the stored list keeps its members";
 }
 
 TEST_F(ModelRegistry, ConvertedDataFileHoldsParagraphsAndSearchRecords) {

@@ -181,6 +181,8 @@ describe("start screen, upload form and the model view's frame", { skip }, () =>
     const converting = w.page.locator("#history tr.row[data-state='0']", { hasText: "Slow one" });
     await converting.waitFor();
     assert.match((await converting.locator("td").nth(5).textContent()) ?? "", /^Unknown converting…/);
+    // Another browser's upload: its percentage comes from the list's progress record (the paused conversion waits at 30).
+    await converting.locator(".rowbar:not(.waiting) > div[style*='width: 30%']").waitFor();
     let lists = 0;
     w.page.on("request", (r) => void (new URL(r.url()).pathname === "/g" && new URL(r.url()).search === "" && lists++));
     const ready = w.page.locator("#history tr.row[data-state='1']", { hasText: "Slow one" });
@@ -191,6 +193,17 @@ describe("start screen, upload form and the model view's frame", { skip }, () =>
     const seen = lists;
     await w.page.waitForTimeout(2500);
     assert.equal(lists, seen, "no request once nothing converts");
+
+    // A new version of it being converted: the row stays ready to open and shows the conversion.
+    const id = await ready.getAttribute("data-id");
+    const again = await req.post(url() + "/upload", {
+      multipart: { file: { name: "slow.pdm", mimeType: "application/octet-stream", buffer: readFileSync(TINY) }, fileid: id!, modelname: "Slow one", version: "3.2" },
+    });
+    assert.equal(again.status(), 200);
+    await w.page.reload();
+    const updating = w.page.locator("#history tr.row[data-state='1']", { hasText: "Slow one" }).locator(".rowbar:not(.waiting) > div[style*='width: 30%']");
+    await updating.waitFor({ timeout: PAUSE_MS * 4 });
+    await w.page.locator("#history tr.row", { hasText: "3.2" }).locator(".rowbar").waitFor({ state: "detached", timeout: PAUSE_MS * 4 });
     assert.deepEqual(w.errors, []);
     await w.page.close();
   });

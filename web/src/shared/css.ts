@@ -73,7 +73,7 @@ div{position:absolute}
 #topc .load{position:absolute;left:8px;top:10px}
 #topc .menuitem2{position:absolute;left:36px;top:0;line-height:35px;cursor:pointer;font-weight:bold}
 #topc .menuitem3{position:absolute;left:92px;top:0;line-height:35px;cursor:pointer;font-weight:bold;z-index:1}
-#whereami{position:absolute;left:150px;right:530px;top:0;line-height:35px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;font-size:13px;pointer-events:none}
+#whereami{position:absolute;left:164px;right:530px;top:0;line-height:35px;white-space:nowrap;overflow:hidden;text-overflow:ellipsis;font-size:13px;pointer-events:none}
 #topc:has(.cmpitem:not([style*="none"])) #whereami{left:240px}
 #oldver{left:calc(var(--treew,200px) + 2px);right:100px;top:35px;z-index:50;padding:3px 8px;background:#fff3c4;border-bottom:1px solid #e0c060;color:#333;font-size:13px}
 #oldver a{color:#3355dd;font-weight:bold;white-space:nowrap}

@@ -117,6 +117,8 @@ function start(): void {
     actions: { open: openModel, failed: listFailed, remove: deleteFile, update: willUploadFile, history: showHistory },
     lang,
     refresh: () => void server.getJson<ModelInfo[]>("/g", renderList),
+    progressOf: (id, dealseq, done) =>
+      void server.getJson<{ progress?: number }>("/g?" + query({ fileid: id, dealseq }), (r) => done(Number(r.progress ?? 0))),
     delay: (ms, fn) => void setTimeout(fn, ms),
     shown: () => !state.modelOpen,
   });

@@ -14,10 +14,17 @@ export interface ModelInfo {
   /** Who uploaded the listed version, percent-encoded as stored, and when. */
   user?: string;
   time?: string;
+  /** The progress record of a conversion under way, of its first upload or a new version. */
+  dealseq?: number;
 }
 
 /** The state of a model whose first conversion has not ended. */
 export const CONVERTING = 0;
+
+/** A conversion of the model is under way (also one of a new version of a model that can be opened). */
+export function isConverting(m: ModelInfo): boolean {
+  return (m.dealseq ?? 0) > 0 || m.state === CONVERTING;
+}
 
 const HEADER: Labels<readonly string[]> = [
   ["No", "Model name", "Version", "Uploaded by", "Date", "State", "Actions"],
@@ -83,6 +90,8 @@ export interface ModelListOptions {
   lang: () => LangIndex;
   /** Asks the server for the list again; the answer comes back through render. */
   refresh(): void;
+  /** Asks for the percentage of a conversion under way, by its progress record. */
+  progressOf(id: number, dealseq: number, done: (percent: number) => void): void;
   /** Runs fn after ms milliseconds. */
   delay(ms: number, fn: () => void): void;
   /** Whether the list can be seen (no model is open). */
@@ -130,23 +139,27 @@ export class ModelList {
   render(list: ModelInfo[]): void {
     this.list = Array.isArray(list) ? list : [];
     for (const id of this.progress.keys()) {
-      if (!this.list.some((m) => m.id === id && m.state === CONVERTING)) this.progress.delete(id);
+      if (!this.list.some((m) => m.id === id && isConverting(m))) this.progress.delete(id);
     }
     this.draw();
+    // Whoever uploaded it, a conversion under way shows how far it is.
+    for (const m of this.list) if (m.dealseq && m.dealseq > 0) this.o.progressOf(m.id, m.dealseq, (p) => this.setProgress(m.id, p));
     this.watch();
   }
 
-  /** The progress of a conversion this page started, shown in its row. */
+  /** The progress of a conversion, shown in its row. */
   setProgress(id: number, percent: number): void {
     this.progress.set(id, percent);
-    const bar = this.table.querySelector<HTMLElement>(`tr[data-id="${id}"] .rowbar>div`);
-    if (bar) bar.style.width = `${Math.max(0, Math.min(100, percent))}%`;
+    const bar = this.table.querySelector<HTMLElement>(`tr[data-id="${id}"] .rowbar`);
+    if (!bar) return;
+    bar.classList.remove("waiting");
+    (bar.firstElementChild as HTMLElement).style.width = `${Math.max(0, Math.min(100, percent))}%`;
   }
 
   /** One request at a time, and none once no model is being converted or the list is out of sight. */
   private watch(): void {
     const converting = this.list
-      .filter((m) => m.state === CONVERTING)
+      .filter(isConverting)
       .map((m) => m.id)
       .join();
     this.sameAnswers = converting === this.converting ? this.sameAnswers + 1 : 0;
@@ -181,7 +194,7 @@ export class ModelList {
       const click = () => (openable ? act.open(m.id, m.name) : act.failed(m.state));
       const cell = (text: string, className = "cell") => el("td", { className, text, onclick: click });
       const state = cell(STATES[lang][m.state] ?? "");
-      if (m.state === CONVERTING) {
+      if (isConverting(m)) {
         const p = this.progress.get(m.id);
         const bar = el("div", { className: "rowbar" }, el("div", { style: `width:${p ?? 0}%` }));
         if (p === undefined) bar.classList.add("waiting");
