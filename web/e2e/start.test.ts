@@ -144,6 +144,32 @@ describe("start screen, upload form and the model view's frame", { skip }, () =>
     }
   });
 
+  test("a new model under a listed model's name is refused in the form, which keeps what was typed", async () => {
+    // The new names end in digits, which sort alike in both languages' collations.
+    for (const [locale, taken, other] of [
+      ["en-US", "A model of this name exists already: choose another name, or upload a new version with Update in its row.", MODEL_NAME + " 2"],
+      ["zh-CN", "模型名称已经存在：请换一个名称，或在该模型的行中用“更新”上传新版本。", MODEL_NAME + " 3"],
+    ] as const) {
+      const w = await startPage(locale);
+      const { page } = w;
+      await page.locator("#dmfile").setInputFiles(TINY);
+      await page.locator(".uploadform .upmessage:not(.pending)").waitFor();
+      await page.fill("#upname", MODEL_NAME);
+      await page.click(".uploadform .upsend");
+      await page.locator(".uploadform .upmessage", { hasText: taken }).waitFor();
+      assert.equal(await page.inputValue("#upname"), MODEL_NAME);
+      assert.deepEqual(w.uploads, [], "nothing is sent");
+      // Another name goes.
+      await page.fill("#upname", other);
+      assert.equal(await page.locator(".uploadform .upmessage").textContent(), "");
+      await page.click(".uploadform .upsend");
+      await modelLoaded(page);
+      assert.equal(w.uploads.length, 1);
+      assert.deepEqual(w.errors, []);
+      await page.close();
+    }
+  });
+
   test("Update of a listed model offers its name, fixed, and the version after its newest", async () => {
     const w = await startPage("en-US");
     const { page } = w;

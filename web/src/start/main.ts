@@ -212,6 +212,7 @@ function start(): void {
       state.uploadTarget = Number(data.get("fileid"));
       bus.post("upfile", data, () => e.form.reset());
     },
+    nameTaken: (name) => modelList.models.some((m) => m.name === name),
   });
   const openForm = (file?: File) => {
     if (form.shown && file) void form.setFile(file);

@@ -20,6 +20,10 @@ const CANCEL: Labels = ["Cancel", "取消"];
 const NO_FILE: Labels = ["Choose a model file.", "请选择模型文件。"];
 const NEED_NAME: Labels = ["Enter the model's name.", "请输入模型的名称"];
 const NEED_VERSION: Labels = ["Enter the version.", "请输入当前的版本号"];
+const NAME_TAKEN: Labels = [
+  "A model of this name exists already: choose another name, or upload a new version with Update in its row.",
+  "模型名称已经存在：请换一个名称，或在该模型的行中用“更新”上传新版本。",
+];
 const READING: Labels = ["Reading the file…", "正在读取文件…"];
 const UNREADABLE: Labels = ["The file could not be read.", "无法读取该文件。"];
 
@@ -36,6 +40,8 @@ export interface UploadFormDeps {
   lang(): LangIndex;
   /** Sends the upload: the form's fields are file, fileid, modelname, version, in this order. */
   send(form: FormData): void;
+  /** A listed model has this name: a new model may not take it. */
+  nameTaken(name: string): boolean;
 }
 
 export class UploadForm extends Dialog {
@@ -137,7 +143,7 @@ export class UploadForm extends Dialog {
   private edited(field: "name" | "version"): void {
     if (field === "name") this.nameEdited = true;
     else this.versionEdited = true;
-    if (this.problem === NEED_NAME || this.problem === NEED_VERSION) {
+    if (this.problem === NEED_NAME || this.problem === NEED_VERSION || this.problem === NAME_TAKEN) {
       this.problem = undefined;
       this.relabel();
     }
@@ -150,9 +156,11 @@ export class UploadForm extends Dialog {
     if (!this.file) this.problem = NO_FILE;
     else if (!this.problem && name === "") this.problem = NEED_NAME;
     else if (!this.problem && version === "") this.problem = NEED_VERSION;
+    // Told here, the form and what was typed stay; the server would refuse it after the whole file.
+    else if (!this.problem && !this.target && this.d.nameTaken(name)) this.problem = NAME_TAKEN;
     if (this.problem || !this.file) {
       this.relabel();
-      if (this.problem === NEED_NAME) this.name.focus();
+      if (this.problem === NEED_NAME || this.problem === NAME_TAKEN) this.name.focus();
       if (this.problem === NEED_VERSION) this.version.focus();
       return;
     }
