@@ -128,6 +128,7 @@ describe("server texts", () => {
       { sent: "model id 99 not exist", en: "Model 99 does not exist", zh: "模型 99 不存在" },
       { sent: "save file failed: disk full", en: "The file could not be saved: disk full", zh: "文件保存失败：disk full" },
       { sent: "file too large: the limit is 64 MiB", en: "The file is too large: the limit is 64 MiB", zh: "文件太大：上限为 64 MiB" },
+      { sent: "此地址输错系统密码的次数太多，请 8 秒后再试", en: "Too many wrong system passwords from this address: try again in 8 s.", zh: "此地址输错系统密码的次数太多，请 8 秒后再试" },
       { sent: "file too large: the limit is 500 KiB", en: "The file is too large: the limit is 500 KiB", zh: "文件太大：上限为 500 KiB" },
       {
         sent: "读取a.pdm到XML解析器失败:Start-end tags mismatch",

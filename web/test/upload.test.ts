@@ -250,4 +250,29 @@ describe("upload and conversion progress", () => {
     assert.equal(t.up.failures, 0);
     assert.deepEqual(await t.tick(), []); // the wait has ended
   });
+
+  test("a poll the page takes itself (the login panel) ends the wait and leaves nothing shown or armed", async () => {
+    const t = setup((c) => (c.url === "/upload" ? accepted : { status: 403, body: "" }));
+    await t.upload();
+    await t.tick();
+    assert.deepEqual(t.shown, ["show", "hide"]);
+    assert.deepEqual(t.running, [true, false]);
+    assert.deepEqual(t.messages, []);
+    assert.deepEqual(t.failedNew, []);
+    assert.deepEqual(await t.tick(), []);
+  });
+
+  test("a refused upload after a good one offers no removal of the earlier model", async () => {
+    let refuse = false;
+    const t = setup((c) => {
+      if (c.url === "/upload") return refuse ? { status: 503, body: "" } : accepted;
+      return ok('{"state":3,"progress":100,"message":""}');
+    });
+    await t.upload();
+    await t.tick();
+    refuse = true;
+    await t.upload();
+    assert.deepEqual(t.failedNew, []);
+    assert.deepEqual(t.messages, ["Upload failed, status 503"]);
+  });
 });

@@ -40,14 +40,18 @@ interface UploadRecord {
 export function versionLabel(page: PageContext): Promise<string> {
   const { currentModel, version } = page.state;
   return new Promise((resolve) => {
-    void page.server.getJson<UploadRecord[]>(
-      "/g?" + query({ dealseq: -1, fileid: currentModel }),
-      (list) => {
-        if (!Array.isArray(list) || list.length === 0) return resolve("");
-        const r = version ? list.find((x) => x.seq === version) : list.reduce((a, b) => (b.seq > a.seq ? b : a));
-        resolve(r ? r.version || `No ${r.seq}` : "");
-      },
-      () => resolve(""),
-    );
+    // An answer the page takes itself (a login step, 449) calls neither
+    // callback: the name then goes without a version rather than never.
+    void page.server
+      .getJson<UploadRecord[]>(
+        "/g?" + query({ dealseq: -1, fileid: currentModel }),
+        (list) => {
+          if (!Array.isArray(list) || list.length === 0) return resolve("");
+          const r = version ? list.find((x) => x.seq === version) : list.reduce((a, b) => (b.seq > a.seq ? b : a));
+          resolve(r ? r.version || `No ${r.seq}` : "");
+        },
+        () => resolve(""),
+      )
+      .then(() => resolve(""));
   });
 }

@@ -71,16 +71,22 @@ export class Exporter implements ExportApi {
 
   /** model_version_diagram.ext */
   async fileName(c: DiagramContent | undefined, ext: string, packageName?: string): Promise<string> {
-    this.version ??= versionLabel(this.host.page);
     const root = this.host.store.root;
-    return fileName([root ? toPlain(root.name) : "", await this.version, c ? toPlain(c.diagram.name) : (packageName ?? "")], ext);
+    return fileName([root ? toPlain(root.name) : "", await this.shownVersion(), c ? toPlain(c.diagram.name) : (packageName ?? "")], ext);
+  }
+
+  /** The version shown, asked for once; an answer without one is asked for again next time. */
+  private async shownVersion(): Promise<string> {
+    this.version ??= versionLabel(this.host.page);
+    const v = await this.version;
+    if (v === "") this.version = undefined;
+    return v;
   }
 
   /** The header of the print view: model, version, diagram. */
   async titles(c: DiagramContent): Promise<string[]> {
-    this.version ??= versionLabel(this.host.page);
     const root = this.host.store.root;
-    return [root ? toPlain(root.name) : "", await this.version, toPlain(c.diagram.name)];
+    return [root ? toPlain(root.name) : "", await this.shownVersion(), toPlain(c.diagram.name)];
   }
 
   // --- SVG ---

@@ -26,6 +26,9 @@ function escapeRegExp(s: string): string {
 
 const KNOWN: KnownText[] = [
   // Conversion, as the progress of an upload tells it.
+  // An address refused after too many wrong system passwords, in either form.
+  known(/^Too many wrong system passwords from this address: try again in (\d+) s\.$/, "Too many wrong system passwords from this address: try again in {1} s.", "此地址输错系统密码的次数太多，请 {1} 秒后再试"),
+  known(/^此地址输错系统密码的次数太多，请 (\d+) 秒后再试$/, "Too many wrong system passwords from this address: try again in {1} s.", "此地址输错系统密码的次数太多，请 {1} 秒后再试"),
   known(/^读取(.*?)到XML解析器失败:([\s\S]*)$/, "{1} could not be read as XML: {2}", "读取{1}到XML解析器失败:{2}"),
   known(/^(.*?)进行编码转换失败: ([\s\S]*)$/, "Converting {1} failed: {2*}", "{1}进行编码转换失败: {2*}"),
   known(/^(.*?)处理失败: ([\s\S]*)$/, "Processing {1} failed: {2*}", "{1}处理失败: {2*}"),

@@ -280,8 +280,8 @@ export class LoginPanel {
     this.setPending(false);
     if (reply) done(reply);
     // An address refused after too many wrong passwords (429) is told for how
-    // long, in the language the request asked for; busy checks (503) are told so.
-    else if (status === 429 && message !== undefined) this.say(() => message!, true);
+    // long; busy checks (503) are told so.
+    else if (status === 429 && message !== undefined) this.say((l) => serverText(message!, l), true);
     else if (status === 503) this.say((l) => BUSY[l], true);
     else if (status !== undefined) (failed ?? ((s: number) => this.say((l) => REFUSED[l](s), true)))(status);
   }

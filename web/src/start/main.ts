@@ -116,7 +116,7 @@ function start(): void {
     container: e.history,
     actions: { open: openModel, failed: listFailed, remove: deleteFile, update: willUploadFile, history: showHistory },
     lang,
-    refresh: () => void server.getJson<ModelInfo[]>("/g", renderList),
+    refresh: () => void server.getJson<ModelInfo[]>("/g", renderList, () => modelList.retry()),
     progressOf: (id, dealseq, done) =>
       void server.getJson<{ progress?: number }>("/g?" + query({ fileid: id, dealseq }), (r) => done(Number(r.progress ?? 0))),
     delay: (ms, fn) => void setTimeout(fn, ms),

@@ -67,7 +67,7 @@ export interface Sorting {
 /**
  * The rows shown, with their 1-based place in the server's order: those
  * whose name, version or uploader holds the filter's text (any case),
- * sorted when asked (names by the page language's collation, dates as the
+ * sorted when asked (names by the browser's collation, dates as the
  * server writes them, which sort as text).
  */
 export function visibleRows(list: ModelInfo[], filter: string, sorting: Sorting): { n: number; m: ModelInfo }[] {
@@ -144,6 +144,11 @@ export class ModelList {
     this.draw();
     // Whoever uploaded it, a conversion under way shows how far it is.
     for (const m of this.list) if (m.dealseq && m.dealseq > 0) this.o.progressOf(m.id, m.dealseq, (p) => this.setProgress(m.id, p));
+    this.watch();
+  }
+
+  /** The list's request failed (a restarting server, say): ask again later, as after an answer. */
+  retry(): void {
     this.watch();
   }
 

@@ -83,6 +83,8 @@ export class Uploader {
   private upfile(form: FormData, reset: () => void): void {
     this.d.target.setModelName(String(form.get("modelname") ?? ""));
     this.isNew = form.get("fileid") === "0";
+    // Only this upload's model may be offered for removal if it fails.
+    this.modelId = 0;
     this.d.hooks.running(true);
     this.d.progress.setBar(0, 0);
     this.d.progress.setBar(1, 0);
@@ -121,21 +123,32 @@ export class Uploader {
 
   private watch(id: number, deal: number, delay: number): void {
     this.d.delay(delay, () => {
-      void this.d.server.getJson<Progress>(
-        "/g?" + query({ fileid: id, dealseq: deal }),
-        (r) => {
-          this.failures = 0;
-          if (r.state === 2) this.d.bus.post("transingerr", serverText(r.message ?? "", this.d.lang()));
-          else this.d.bus.post("transing", Number(r.progress ?? 0));
-        },
-        (status) => {
-          this.failures++;
-          if (this.failures >= 10) {
+      let answered = false;
+      void this.d.server
+        .getJson<Progress>(
+          "/g?" + query({ fileid: id, dealseq: deal }),
+          (r) => {
+            answered = true;
             this.failures = 0;
-            this.d.bus.post("transingerr", String(status));
-          } else this.d.bus.post("watchtrans", id, deal, delay);
-        },
-      );
+            if (r.state === 2) this.d.bus.post("transingerr", serverText(r.message ?? "", this.d.lang()));
+            else this.d.bus.post("transing", Number(r.progress ?? 0));
+          },
+          (status) => {
+            answered = true;
+            this.failures++;
+            if (this.failures >= 10) {
+              this.failures = 0;
+              this.d.bus.post("transingerr", String(status));
+            } else this.d.bus.post("watchtrans", id, deal, delay);
+          },
+        )
+        .then(() => {
+          // The page took the answer (the login panel, say): the wait ends
+          // without a message, and leaves nothing over the panel.
+          if (answered) return;
+          this.d.progress.hide();
+          this.d.hooks.running(false);
+        });
     });
   }
 
