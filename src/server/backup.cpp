@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -36,11 +37,14 @@ constexpr size_t kBlock = 512;
 constexpr const char* kFolders[] = {"upload", "data", "conf"};
 
 bool leftOut(const std::string& relative) {
-  return relative == kKeyFile || relative == "conf/setup-code" || relative.starts_with("upload/.incoming-");
+  // Also the health check's probe files, which come and go in each folder.
+  return relative == kKeyFile || relative == "conf/setup-code" || relative.starts_with("upload/.incoming-") ||
+         fs::path(relative).filename().string().starts_with(".healthz-");
 }
 
 std::mutex keyMutex;
 std::string currentKey, currentRoot;
+std::atomic<bool> backupRunning{false};
 
 std::string formatText() { return "format " + std::to_string(kBackupFormat) + "\n"; }
 
@@ -223,6 +227,12 @@ void BackupController::Post(Context& c) {
     root = currentRoot;
   }
   if (!sameKey(c.req.get_header_value("X-Backup-Key"), key)) return WriteStatus(c.res, 403);
+  // One backup at a time: the end of a second would let the writers go on
+  // while the first is still being sent.
+  if (backupRunning.exchange(true)) {
+    c.res.set_header("Retry-After", "5");
+    return WriteStatus(c.res, 503);
+  }
   // Everything acknowledged is written, then nothing changes on disk until
   // the archive is out; requests go on meanwhile, their writes queued.
   GetMgr().PauseWrites();
@@ -236,6 +246,7 @@ void BackupController::Post(Context& c) {
       resumed = true;
       GetUserMgr().ResumeWrites();
       GetMgr().ResumeWrites();
+      backupRunning = false;
     }
     ~Stream() { resume(); }
   };
@@ -295,12 +306,16 @@ int RunBackupCommand(const std::string& root, const std::string& file, std::ostr
   if (address == "::" || address == "0.0.0.0") address = "127.0.0.1";
   if (address.size() > 2 && address.front() == '[') address = address.substr(1, address.size() - 2);
   const std::string temp = file + ".partial";
-  std::ofstream dest(temp, std::ios::binary | std::ios::trunc);
-  if (!dest) {
+  // Made anew and for this user alone from the start (the archive holds the
+  // password's hash and the user keys); a file or link left there is not
+  // written through.
+  ::unlink(temp.c_str());
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
     out << temp << ": " << std::strerror(errno) << "\n";
     return 1;
   }
-  ::chmod(temp.c_str(), 0600);
+  bool written = true;
   httplib::Client cli(address, port);
   cli.set_connection_timeout(std::chrono::seconds(5));
   cli.set_read_timeout(std::chrono::minutes(5));
@@ -309,18 +324,25 @@ int RunBackupCommand(const std::string& root, const std::string& file, std::ostr
   req.path = "/backup";
   req.headers = {{"X-Backup-Key", key}};
   req.content_receiver = [&](const char* data, size_t n, uint64_t, uint64_t) {
-    return static_cast<bool>(dest.write(data, static_cast<std::streamsize>(n)));
+    while (n > 0) {
+      const ssize_t w = ::write(fd, data, n);
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return written = false;
+      data += w;
+      n -= static_cast<size_t>(w);
+    }
+    return true;
   };
   httplib::Response res;
   httplib::Error error = httplib::Error::Success;
   bool sent = cli.send(req, res, error);
-  dest.close();
+  if (::close(fd) != 0) written = false;
   size_t count = 0;
   std::string problem;
   if (!sent) problem = "no answer from the server at " + address + ":" + std::to_string(port) + " (" +
                        httplib::to_string(error) + ")";
   else if (res.status != 200) problem = "the server refused the backup (status " + std::to_string(res.status) + ")";
-  else if (!dest) problem = temp + ": cannot write";
+  else if (!written) problem = temp + ": cannot write";
   else problem = readArchive(temp, nullptr, count);  // a whole archive, or none
   if (!problem.empty() || ::rename(temp.c_str(), file.c_str()) != 0) {
     if (problem.empty()) problem = file + ": " + std::strerror(errno);

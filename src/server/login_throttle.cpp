@@ -9,7 +9,8 @@ namespace vantorel {
 namespace {
 
 // Addresses are forgotten an hour after their last failure once the table
-// has grown this large, so a spray of addresses cannot fill the memory.
+// has grown this large; past four times as many, new ones are not kept, so a
+// spray of addresses cannot fill the memory.
 constexpr size_t kRememberedAddresses = 4096;
 constexpr auto kForgetAfter = std::chrono::hours(1);
 
@@ -57,12 +58,23 @@ LoginThrottle::Admission LoginThrottle::Admit(const std::string& address) {
     return it != failures_.end() && it->second.lockedUntil > now ? ceilSeconds(it->second.lockedUntil - now) : 0;
   };
   if (int wait = refusal()) return {this, address, Outcome::Refused, wait};
-  if (!freed_.wait_for(g, limits_.slotWait, [&] { return busy_ < limits_.slots; }))
-    return {this, address, Outcome::Busy, ceilSeconds(limits_.slotWait)};
+  // No more checks wait than there are slots: a waiting check holds one of
+  // the server's workers, and a flood of them would starve every request.
+  const auto free = [&] { return busy_ < limits_.slots; };
+  if (!free() && waiting_ >= limits_.slots) return {this, address, Outcome::Busy, ceilSeconds(limits_.slotWait)};
+  ++waiting_;
+  const bool got = freed_.wait_for(g, limits_.slotWait, free);
+  --waiting_;
+  if (!got) return {this, address, Outcome::Busy, ceilSeconds(limits_.slotWait)};
   // A failure recorded while this one waited counts as well.
   if (int wait = refusal()) return {this, address, Outcome::Refused, wait};
   ++busy_;
   return {this, address, Outcome::Go, 0};
+}
+
+size_t LoginThrottle::Waiting() {
+  std::lock_guard<std::mutex> g(mutex_);
+  return waiting_;
 }
 
 int LoginThrottle::release(const std::string& address, bool recorded, bool passwordRight) {
@@ -76,6 +88,9 @@ int LoginThrottle::release(const std::string& address, bool recorded, bool passw
   }
   auto now = now_();
   if (failures_.size() >= kRememberedAddresses) forgetOld(now);
+  // Still full of recent failures (a spray of addresses): a new address is
+  // not remembered, so the table and the time to clean it stay bounded.
+  if (failures_.size() >= 4 * kRememberedAddresses && !failures_.contains(address)) return 0;
   Failures& f = failures_[address];
   f.count += 1;
   f.last = now;

@@ -55,6 +55,8 @@ class LoginThrottle {
   };
 
   Admission Admit(const std::string& address);
+  // How many checks wait for a slot now.
+  size_t Waiting();
 
  private:
   struct Failures {
@@ -71,6 +73,8 @@ class LoginThrottle {
   std::mutex mutex_;
   std::condition_variable freed_;
   size_t busy_ = 0;
+  // Checks waiting for a slot; each holds a server worker while it waits.
+  size_t waiting_ = 0;
   std::unordered_map<std::string, Failures> failures_;
 };
 

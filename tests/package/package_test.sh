@@ -53,7 +53,7 @@ grep -q 'rm .*/var/lib/vantorel' "$work/control/postrm" && fail "postrm removes 
 # The unit, as installed.
 dpkg-deb -x "$deb" "$work/root"
 unit="$work/root/usr/lib/systemd/system/vantorel.service"
-for setting in "User=vantorel" "Restart=on-failure" "ProtectSystem=strict" "ReadWritePaths=/var/lib/vantorel" \
+for setting in "User=vantorel" "Restart=always" "ProtectSystem=strict" "ReadWritePaths=/var/lib/vantorel" \
   "NoNewPrivileges=yes" "PrivateTmp=yes" "EnvironmentFile=-/etc/default/vantorel" \
   'ExecStart=/usr/bin/vantorel -p ${VANTOREL_PORT} --data /var/lib/vantorel $VANTOREL_OPTIONS'; do
   grep -qxF -- "$setting" "$unit" && pass "unit: $setting" || fail "unit lacks $setting"

@@ -151,8 +151,15 @@ TEST(Backup, EmptyFilesAndFilesOfWholeBlocksComeBackAsTheyWere) {
       {"upload/after", "the last one"}};
   for (const auto& [name, content] : files) std::ofstream(live / name, std::ios::binary) << content;
   const fs::path copy = work.path() / "copy.tar";
+  // A link left where the copy is first written is not written through.
+  const fs::path victim = work.path() / "victim";
+  std::ofstream(victim) << "keep";
+  fs::create_symlink(victim, work.path() / "copy.tar.partial");
   Ran r = runCommand({"--backup", copy.string(), "--data", live.string()});
   ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(testing::ReadWholeFile(victim), "keep");
+  EXPECT_EQ(fs::status(copy).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+      << "the copy holds the password's hash and the user keys";
   r = runCommand({"--restore", copy.string(), "--data", (work.path() / "back").string()});
   ASSERT_EQ(r.status, 0) << r.out;
   for (const auto& [name, content] : files) EXPECT_EQ(testing::ReadWholeFile(work.path() / "back" / name), content) << name;
@@ -170,7 +177,7 @@ TEST(Backup, OnlyTheHolderOfTheServersKeyGetsACopy) {
     EXPECT_EQ(res->body, "");
   }
   EXPECT_EQ(srv.Client().Get("/backup")->status, 200);  // the client's page, like any path
-  EXPECT_EQ(fs::status(work.path() / "live/conf/backup-key").permissions() & fs::perms::group_all & fs::perms::others_all,
+  EXPECT_EQ(fs::status(work.path() / "live/conf/backup-key").permissions() & (fs::perms::group_all | fs::perms::others_all),
             fs::perms::none);
   // Without a server on the data folder there is nobody to ask.
   srv.Stop();

@@ -39,6 +39,26 @@ TEST(LoginThrottle, ChecksBeyondTheSlotsWaitThenAreToldToComeBack) {
   EXPECT_EQ(throttle.Admit("10.0.0.5").outcome(), Outcome::Go);
 }
 
+// A waiting check holds a server worker: no more wait than there are
+// slots, the rest are told at once to come back.
+TEST(LoginThrottle, NoMoreChecksWaitThanThereAreSlots) {
+  LoginThrottle throttle({1, 10s, 5, 1s, 60s});
+  auto held = throttle.Admit("10.0.0.1");
+  ASSERT_EQ(held.outcome(), Outcome::Go);
+  std::atomic<bool> done{false};
+  Outcome waited = Outcome::Busy;
+  std::thread waiter([&] {
+    waited = throttle.Admit("10.0.0.2").outcome();
+    done = true;
+  });
+  while (throttle.Waiting() == 0) std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(throttle.Admit("10.0.0.3").outcome(), Outcome::Busy);
+  EXPECT_FALSE(done) << "the first waiter is still waiting, well within its 10 s";
+  held.Done(true);
+  waiter.join();
+  EXPECT_EQ(waited, Outcome::Go);
+}
+
 TEST(LoginThrottle, RepeatedFailuresLockTheAddressForAGrowingTimeUntilASuccess) {
   FakeClock clock;
   LoginThrottle throttle({4, 10ms, 3, 1s, 4s}, [&] { return clock.now; });
