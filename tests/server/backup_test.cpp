@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -106,8 +107,11 @@ TEST(Backup, RestoreRefusesWhatIsNotAWholeBackupOfThisFormat) {
   srv.SetPort(testing::FreePort());
   ASSERT_TRUE(srv.Start({"-p", std::to_string(srv.port()), "--data", (work.path() / "live").string()}));
   const fs::path good = work.path() / "good.tar";
+  // One stored file, so that the archive has a member after the format's.
+  std::ofstream(work.path() / "live/upload/stored", std::ios::binary) << "an upload";
   ASSERT_EQ(runCommand({"--backup", good.string(), "--data", (work.path() / "live").string()}).status, 0);
   const std::string bytes = testing::ReadWholeFile(good);
+  ASSERT_EQ(bytes.compare(1024 + 257, 5, "ustar"), 0) << "a second member's header";
   auto write = [&](const std::string& name, const std::string& content) {
     std::ofstream(work.path() / name, std::ios::binary) << content;
     return (work.path() / name).string();
@@ -132,6 +136,47 @@ TEST(Backup, RestoreRefusesWhatIsNotAWholeBackupOfThisFormat) {
     // Nothing was written.
     EXPECT_TRUE(!fs::exists(target) || fs::is_empty(target)) << r.out;
   }
+  // Members that would land outside the three folders, on a file the
+  // server makes itself, or that are not plain files: the second member
+  // (after the format's) renamed or retyped, its header's sum made right, so
+  // that only the name or the type is wrong.
+  auto member = [&](const std::string& name, char type) {
+    std::string b = bytes;
+    const size_t at = 1024;
+    std::string header = b.substr(at, 512);
+    header.replace(0, 100, std::string(100, '\0'));
+    header.replace(0, name.size(), name);
+    header[156] = type;
+    header.replace(148, 8, std::string(8, ' '));
+    unsigned sum = 0;
+    for (unsigned char ch : header) sum += ch;
+    char field[8];
+    std::snprintf(field, sizeof field, "%06o", sum);
+    header.replace(148, 7, std::string(field, 6) + '\0');
+    b.replace(at, 512, header);
+    return b;
+  };
+  const std::pair<std::string, char> hostile[] = {
+      {"../escaped", '0'}, {"data/../../escaped", '0'}, {"/tmp/escaped", '0'}, {"conf/backup-key", '0'},
+      {"upload/sub/escaped", '0'}, {"data/0.model", '2'}, {"data/sub", '5'},
+  };
+  for (const auto& [name, type] : hostile) {
+    SCOPED_TRACE(name + " type " + type);
+    const fs::path target = work.path() / "hostile";
+    Ran r = runCommand({"--restore", write("hostile.tar", member(name, type)), "--data", target.string()});
+    EXPECT_EQ(r.status, 1) << r.out;
+    // Refused for what the member is, not for a broken header.
+    EXPECT_NE(r.out.find(type == '0' ? "an unexpected member: " + name : "not a file"), std::string::npos) << r.out;
+    EXPECT_TRUE(!fs::exists(target) || fs::is_empty(target)) << r.out;
+    EXPECT_FALSE(fs::exists(work.path() / "escaped")) << r.out;
+  }
+  // The header rewriting itself leaves a good member good.
+  {
+    const std::string same = member(bytes.substr(1024, 100).c_str(), bytes[1024 + 156]);
+    Ran r = runCommand({"--restore", write("same.tar", same), "--data", (work.path() / "same").string()});
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+
   // A data folder that holds data is never written over.
   Ran r = runCommand({"--restore", good.string(), "--data", (work.path() / "live").string()});
   EXPECT_EQ(r.status, 1);
